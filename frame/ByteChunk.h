@@ -1,0 +1,45 @@
+#pragma once
+// A growable contiguous byte buffer for state chunks. Values are stored in the
+// machine's byte order (little-endian on every target of this plug-in).
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+class ByteChunk {
+public:
+  // Appends n bytes; returns the new size.
+  int PutBytes(const void* data, int n) {
+    if (n <= 0) return Size();
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    mBytes.insert(mBytes.end(), p, p + n);
+    return Size();
+  }
+  template <typename T> int Put(const T& value) { return PutBytes(&value, int(sizeof(T))); }
+  int PutChunk(const ByteChunk& other) { return PutBytes(other.Data(), other.Size()); }
+
+  // Reads n bytes at position pos. Returns pos + n, or -1 (nothing copied)
+  // when pos is negative or fewer than n bytes remain.
+  int GetBytes(void* out, int n, int pos) const {
+    if (pos < 0 || n < 0 || size_t(pos) + size_t(n) > mBytes.size()) return -1;
+    if (n) std::memcpy(out, mBytes.data() + pos, size_t(n));
+    return pos + n;
+  }
+  template <typename T> int Get(T* out, int pos) const {
+    return GetBytes(out, int(sizeof(T)), pos);
+  }
+  // Bytes remaining from pos (0 for a negative or past-the-end position).
+  int Remaining(int pos) const {
+    return (pos < 0 || size_t(pos) >= mBytes.size()) ? 0 : int(mBytes.size() - size_t(pos));
+  }
+
+  void Clear() { mBytes.clear(); }
+  void Resize(int n) { mBytes.resize(n > 0 ? size_t(n) : 0); }
+  int Size() const { return int(mBytes.size()); }
+  uint8_t* Data() { return mBytes.data(); }
+  const uint8_t* Data() const { return mBytes.data(); }
+  bool operator==(const ByteChunk& o) const { return mBytes == o.mBytes; }
+
+private:
+  std::vector<uint8_t> mBytes;
+};

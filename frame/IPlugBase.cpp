@@ -1,0 +1,341 @@
+#include "frame/IPlugBase.h"
+
+#include "frame/IEditorSurface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+constexpr const char* kUserPresetText = "user preset";
+
+// Parses "in-out" pairs separated by spaces; malformed pairs are skipped.
+std::vector<std::pair<int, int>> ParseChannelIO(const char* text) {
+  std::vector<std::pair<int, int>> pairs;
+  if (!text) return pairs;
+  const char* p = text;
+  while (*p) {
+    while (*p == ' ')
+      ++p;
+    if (!*p) break;
+    char* end = nullptr;
+    long in = std::strtol(p, &end, 10);
+    if (end != p && *end == '-') {
+      const char* q = end + 1;
+      long out = std::strtol(q, &end, 10);
+      if (end != q && in >= 0 && out >= 0 && in < 64 && out < 64)
+        pairs.emplace_back(int(in), int(out));
+    }
+    if (end == p) ++end;
+    p = end;
+    while (*p && *p != ' ')
+      ++p;
+  }
+  return pairs;
+}
+} // namespace
+
+IPlugBase::IPlugBase(int nParams, const char* channelIO, int nPrograms, const char* effectName,
+                     const char* productName, const char* vendorName, int vendorVersion,
+                     int uniqueId, bool doesMidi, bool isInstrument)
+    : mParams(size_t(std::max(nParams, 0))), mPrograms(size_t(std::max(nPrograms, 0))),
+      mVendorVersion(vendorVersion), mUniqueId(uniqueId), mDoesMidi(doesMidi),
+      mIsInstrument(isInstrument) {
+  CopyText(mEffectName, sizeof(mEffectName), effectName);
+  CopyText(mProductName, sizeof(mProductName), productName);
+  CopyText(mVendorName, sizeof(mVendorName), vendorName);
+  mChannelIO = ParseChannelIO(channelIO);
+  int maxIn = 0, maxOut = 0;
+  for (auto& io : mChannelIO) {
+    maxIn = std::max(maxIn, io.first);
+    maxOut = std::max(maxOut, io.second);
+  }
+  mInChannels.resize(size_t(maxIn));
+  mOutChannels.resize(size_t(maxOut));
+}
+
+IPlugBase::~IPlugBase() = default;
+
+IParam* IPlugBase::GetParam(int index) {
+  return (index >= 0 && index < NParams()) ? &mParams[size_t(index)] : nullptr;
+}
+const IParam* IPlugBase::GetParam(int index) const {
+  return (index >= 0 && index < NParams()) ? &mParams[size_t(index)] : nullptr;
+}
+
+void IPlugBase::ResetProcessing() {
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+}
+
+void IPlugBase::ParameterChanged(int) {
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+}
+
+void IPlugBase::ActivationChanged(bool) {
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+}
+
+void IPlugBase::ProcessBlock(double** inputs, double** outputs, int frames) {
+  int nIn = NInChannels(), nOut = NOutChannels();
+  for (int c = 0; c < nOut; ++c) {
+    if (!outputs || !outputs[c]) continue;
+    if (c < nIn && inputs && inputs[c])
+      std::memmove(outputs[c], inputs[c], sizeof(double) * size_t(std::max(frames, 0)));
+    else
+      std::fill(outputs[c], outputs[c] + std::max(frames, 0), 0.0);
+  }
+}
+
+void IPlugBase::ProcessBlockFloat(float** inputs, float** outputs, int frames) {
+  int nIn = NInChannels(), nOut = NOutChannels();
+  for (int c = 0; c < nOut; ++c) {
+    if (!outputs || !outputs[c]) continue;
+    if (c < nIn && inputs && inputs[c])
+      std::memmove(outputs[c], inputs[c], sizeof(float) * size_t(std::max(frames, 0)));
+    else
+      std::fill(outputs[c], outputs[c] + std::max(frames, 0), 0.0f);
+  }
+}
+
+bool IPlugBase::MidiNoteName(int, char* text) {
+  if (text) text[0] = 0;
+  return false;
+}
+
+bool IPlugBase::CaptureState(ByteChunk& chunk) {
+  for (const IParam& p : mParams) {
+    double v = p.Value();
+    chunk.Put(v);
+  }
+  return true;
+}
+
+bool IPlugBase::WriteState(ByteChunk& chunk) {
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  return CaptureState(chunk);
+}
+
+int IPlugBase::ReadState(const ByteChunk& chunk, int pos) {
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  for (IParam& p : mParams) {
+    if (pos < 0) break;
+    double v = 0.0;
+    if (chunk.Remaining(pos) >= 8) {
+      pos = chunk.Get(&v, pos);
+      // A stored NaN would otherwise pass the clamp unchanged.
+      if (std::isnan(v)) v = p.GetDefault();
+    } else {
+      pos = -1;
+    }
+    p.Set(std::clamp(v, p.GetMin(), p.GetMax()));
+  }
+  for (int i = 0; i < NParams(); ++i)
+    ParameterChanged(i);
+  return pos;
+}
+
+bool IPlugBase::StateEquals(const double* values, int first) {
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  if (!values) return false;
+  for (int i = std::max(first, 0), k = 0; i < NParams(); ++i, ++k) {
+    float a = float(mParams[size_t(i)].Value()), b = float(values[k]);
+    if (std::fabs(a - b) > 0.00001f) return false;
+  }
+  return true;
+}
+
+void IPlugBase::SetParameterFromEditor(int index, double normalized) {
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  IParam* p = GetParam(index);
+  if (!p) return;
+  p->SetNormalized(normalized);
+  AutomateParameter(index, normalized);
+  ParameterChanged(index);
+}
+
+void IPlugBase::AttachEditor(IEditorSurface* surface) {
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  mGraphics = surface;
+  PushAllParametersToEditor();
+}
+
+void IPlugBase::SetLatency(int frames) {
+  mLatency = std::max(frames, 0);
+}
+
+void IPlugBase::PushAllParametersToEditor() {
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  if (!mGraphics) return;
+  for (int i = 0; i < NParams(); ++i)
+    mGraphics->SetParameterFromPlug(i, mParams[size_t(i)].Value(), false);
+}
+
+void IPlugBase::SetBlockSize(int frames) {
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  frames = std::max(frames, 0);
+  if (frames == mBlockSize) return;
+  mBlockSize = frames;
+  for (InChannel& c : mInChannels)
+    c.buffer.assign(size_t(frames), 0.0);
+  for (OutChannel& c : mOutChannels)
+    c.buffer.assign(size_t(frames), 0.0);
+}
+
+// ---- programs ----
+
+void IPlugBase::MakeDefaultPrograms(int count, const char* name) {
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  for (int n = 0; n < count; ++n) {
+    auto it = std::find_if(mPrograms.begin(), mPrograms.end(),
+                           [](const Program& p) { return !p.initialized; });
+    if (it == mPrograms.end()) return;
+    it->initialized = true;
+    CopyText(it->name, kProgramNameSize, name ? name : "Empty");
+    it->state.Clear();
+    CaptureState(it->state);
+  }
+}
+
+bool IPlugBase::MakeProgramFromValues(const char* name, const double* values) {
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  auto it = std::find_if(mPrograms.begin(), mPrograms.end(),
+                         [](const Program& p) { return !p.initialized; });
+  if (it == mPrograms.end() || !values) return false;
+  it->initialized = true;
+  CopyText(it->name, kProgramNameSize, name);
+  it->state.Clear();
+  for (int i = 0; i < NParams(); ++i)
+    it->state.Put(values[i]);
+  return true;
+}
+
+void IPlugBase::StoreCurrentProgram(const char* name) {
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  if (mCurrentProgram < 0 || mCurrentProgram >= NPrograms()) return;
+  Program& p = mPrograms[size_t(mCurrentProgram)];
+  p.state.Clear();
+  CaptureState(p.state);
+  if (name && name[0]) CopyText(p.name, kProgramNameSize, name);
+}
+
+void IPlugBase::NameForNewProgram(char* buf, size_t size) const {
+  int n = 0;
+  for (const Program& p : mPrograms)
+    if (std::strstr(p.name, kUserPresetText)) ++n;
+  std::snprintf(buf, size, "%s %d", kUserPresetText, n + 1);
+}
+
+bool IPlugBase::SelectProgram(int index) {
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  if (index < 0 || index >= NPrograms()) return false;
+  Program& p = mPrograms[size_t(index)];
+  bool ok;
+  if (p.initialized) {
+    ok = ReadState(p.state, 0) > 0;
+  } else {
+    p.initialized = true;
+    NameForNewProgram(p.name, kProgramNameSize);
+    p.state.Clear();
+    ok = CaptureState(p.state);
+  }
+  if (ok) {
+    mCurrentProgram = index;
+    ProgramNameChanged();
+    PushAllParametersToEditor();
+  }
+  return ok;
+}
+
+const char* IPlugBase::ProgramName(int index) const {
+  return (index >= 0 && index < NPrograms()) ? mPrograms[size_t(index)].name : "";
+}
+
+bool IPlugBase::ProgramInitialized(int index) const {
+  return index >= 0 && index < NPrograms() && mPrograms[size_t(index)].initialized;
+}
+
+bool IPlugBase::WriteBank(ByteChunk& chunk) {
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  for (const Program& p : mPrograms) {
+    int32_t len = int32_t(std::strlen(p.name));
+    chunk.Put(len);
+    chunk.PutBytes(p.name, len);
+    uint8_t init = p.initialized ? 1 : 0;
+    chunk.Put(init);
+    if (p.initialized) chunk.PutChunk(p.state);
+  }
+  return true;
+}
+
+int IPlugBase::ReadBank(const ByteChunk& chunk, int pos) {
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  for (Program& p : mPrograms) {
+    if (pos < 0) break;
+    int32_t len = 0;
+    std::string name;
+    if (chunk.Remaining(pos) >= 4) {
+      chunk.Get(&len, pos);
+      if (len > 0 && chunk.Remaining(pos + 4) >= len)
+        name.assign(reinterpret_cast<const char*>(chunk.Data() + pos + 4), size_t(len));
+    }
+    if (len < 0 || int64_t(chunk.Remaining(pos)) < 4 + int64_t(len))
+      pos = -1;
+    else
+      pos += 4 + len;
+    CopyText(p.name, kProgramNameSize, name.c_str());
+    if (pos >= 0) {
+      uint8_t init = 0;
+      pos = chunk.Get(&init, pos);
+      if (pos >= 0) p.initialized = init != 0;
+    }
+    if (p.initialized && pos >= 0) {
+      pos = ReadState(chunk, pos);
+      if (pos > 0) {
+        p.state.Clear();
+        CaptureState(p.state);
+      }
+    }
+  }
+  SelectProgram(mCurrentProgram);
+  return pos;
+}
+
+bool IPlugBase::WriteChunkForHost(ByteChunk& out, bool isBank) {
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  out.Clear();
+  out.Put(kChunkMagic);
+  out.Put(kChunkVersion);
+  if (isBank) {
+    StoreCurrentProgram(nullptr);
+    return WriteBank(out);
+  }
+  return WriteState(out);
+}
+
+bool IPlugBase::ReadChunkFromHost(ByteChunk& scratch, const void* data, int size, bool isBank) {
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  if (!data || size <= 0 || size > kMaxChunkBytes) return false;
+  scratch.Resize(size);
+  std::memcpy(scratch.Data(), data, size_t(size));
+  int pos = 0;
+  int32_t magic = 0, version = 0;
+  if (scratch.Get(&magic, 0) < 0) {
+    pos = -1;
+  } else if (magic == kChunkMagic) {
+    pos = scratch.Get(&version, 4);
+  } else {
+    version = 0;
+    pos = 0;
+  }
+  if (isBank && version > 0xFFFF) {
+    pos = ReadBank(scratch, pos);
+  } else {
+    pos = ReadState(scratch, pos);
+    StoreCurrentProgram(nullptr);
+  }
+  if (pos < 0) return false;
+  PushAllParametersToEditor();
+  return true;
+}

@@ -1,0 +1,175 @@
+#pragma once
+// The plug-in base: parameters, program slots and state chunks, channel
+// buffers, sample rate and block size, host identity, the editor surface and
+// the plug-in lock. Knows nothing of the host interface or of DSP.
+//
+// Threads: the host calls from its audio thread and its user-interface
+// thread; every public entry takes the plug-in lock (re-entrant), so parameter
+// changes, program changes and chunk transfers never overlap a block.
+#include "frame/ByteChunk.h"
+#include "frame/IMidiMsg.h"
+#include "frame/IParam.h"
+
+#include <mutex>
+#include <vector>
+
+class IEditorSurface;
+
+class IPlugBase {
+public:
+  static constexpr int kProgramNameSize = 259; // bytes including the terminator
+  static constexpr int32_t kChunkMagic = 0x70666674;
+  static constexpr int32_t kChunkVersion = 0x00010000;
+  static constexpr int kMaxChunkBytes = 16 << 20; // larger host chunks are refused
+
+  struct Program {
+    bool initialized = false;
+    char name[kProgramNameSize] = "empty";
+    ByteChunk state;
+  };
+
+  struct InChannel {
+    bool connected = false;
+    double* src = nullptr;      // host (or internal) samples of the current block
+    std::vector<double> buffer; // internal doubles, block-size long
+  };
+  struct OutChannel {
+    bool connected = false;
+    double* dest = nullptr;     // where ProcessBlock writes in the current block
+    float* floatDest = nullptr; // host's float buffer of the current block
+    std::vector<double> buffer; // internal doubles, block-size long
+  };
+
+  // channelIO: space-separated "in-out" pairs, e.g. "0-1 0-2".
+  IPlugBase(int nParams, const char* channelIO, int nPrograms, const char* effectName,
+            const char* productName, const char* vendorName, int vendorVersion, int uniqueId,
+            bool doesMidi, bool isInstrument);
+  virtual ~IPlugBase();
+  IPlugBase(const IPlugBase&) = delete;
+  IPlugBase& operator=(const IPlugBase&) = delete;
+
+  // ---- virtual operations (slot order) ----
+  virtual void ResetProcessing();
+  virtual void ParameterChanged(int index);
+  virtual void ProcessBlock(double** inputs, double** outputs, int frames);
+  virtual void ProcessBlockFloat(float** inputs, float** outputs, int frames);
+  virtual void EditorOpened() {}
+  virtual void EditorClosed() {}
+  virtual void Idle() {}
+  virtual void ActivationChanged(bool active);
+  virtual void HandleMidiMessage(const IMidiMsg& msg) { (void)msg; }
+  virtual void HandleSysEx(const ISysEx& msg) { (void)msg; }
+  // Writes an empty text and answers false; `text` holds at least 64 bytes.
+  virtual bool MidiNoteName(int note, char* text);
+  virtual bool WriteState(ByteChunk& chunk);
+  virtual int ReadState(const ByteChunk& chunk, int pos);
+  virtual bool StateEquals(const double* values, int first);
+  virtual void OnHostIdentified() {}
+  virtual void OnEditorResized() {}
+  virtual void OnHostSpecificInit() {}
+  virtual void OnReserved18() {}
+  virtual void SetParameterFromEditor(int index, double normalized);
+  virtual void BeginParameterEdit(int index) = 0;
+  virtual void AutomateParameter(int index, double normalized) = 0;
+  virtual void EndParameterEdit(int index) = 0;
+  virtual void RequestHostDisplayUpdate() = 0;
+  virtual bool IsRenderingOffline() = 0;
+  virtual int HostSamplePosition() = 0;
+  virtual double HostTempo() = 0;
+  virtual void HostTimeSignature(int* numerator, int* denominator) = 0;
+  struct TimeInfo {
+    double samplePos = 0, ppqPos = 0, tempo = 0, lastBar = 0, cycleStart = 0, cycleEnd = 0;
+    int numerator = 0, denominator = 0;
+    bool transportPlaying = false, cycleActive = false;
+  };
+  virtual void HostTimeInfo(TimeInfo* info) = 0;
+  virtual int HostIdentity() = 0;
+  virtual int BindingKind() const { return 0; }
+  virtual void EditorResized() {}
+  virtual void HostSpecificInit() {}
+  virtual void AttachEditor(IEditorSurface* surface);
+  virtual void SetLatency(int frames);
+  virtual bool SendMidiToHost(const IMidiMsg& msg) = 0;
+  virtual bool SendSysExToHost(const ISysEx& msg) = 0;
+  virtual void PushAllParametersToEditor();
+  virtual void OnReserved38() {}
+  virtual void ProgramNameChanged() {}
+  virtual void SetBlockSize(int frames);
+
+  // ---- parameters ----
+  int NParams() const { return int(mParams.size()); }
+  // nullptr for an index outside the list.
+  IParam* GetParam(int index);
+  const IParam* GetParam(int index) const;
+
+  // ---- programs ----
+  int NPrograms() const { return int(mPrograms.size()); }
+  int GetCurrentProgram() const { return mCurrentProgram; }
+  void MakeDefaultPrograms(int count, const char* name);
+  bool MakeProgramFromValues(const char* name, const double* values);
+  void StoreCurrentProgram(const char* name);
+  bool SelectProgram(int index);
+  // "" for an invalid index.
+  const char* ProgramName(int index) const;
+  void NameForNewProgram(char* buf, size_t size) const;
+  bool ProgramInitialized(int index) const;
+  bool WriteBank(ByteChunk& chunk);
+  int ReadBank(const ByteChunk& chunk, int pos);
+  // Reads a host chunk: bank (isBank) or single program. Returns true on success.
+  bool ReadChunkFromHost(ByteChunk& scratch, const void* data, int size, bool isBank);
+  // Fills `out` with header + program state or header + bank.
+  bool WriteChunkForHost(ByteChunk& out, bool isBank);
+
+  // ---- audio set-up ----
+  double GetSampleRate() const { return mSampleRate; }
+  void SetSampleRate(double rate) { mSampleRate = rate; }
+  int GetBlockSize() const { return mBlockSize; }
+  int NInChannels() const { return int(mInChannels.size()); }
+  int NOutChannels() const { return int(mOutChannels.size()); }
+  int GetLatency() const { return mLatency; }
+
+  // ---- identity ----
+  const char* GetEffectName() const { return mEffectName; }
+  const char* GetProductName() const { return mProductName; }
+  const char* GetVendorName() const { return mVendorName; }
+  int GetVendorVersion() const { return mVendorVersion; }
+  int GetUniqueID() const { return mUniqueId; }
+  bool DoesMidi() const { return mDoesMidi; }
+  bool IsInstrument() const { return mIsInstrument; }
+  int GetHost() const { return mHost; }
+  int GetHostVersion() const { return mHostVersion; }
+
+  IEditorSurface* GetGUI() const { return mGraphics; }
+  std::recursive_mutex& Mutex() { return mMutex; }
+
+protected:
+  // Captures the live parameters into `chunk` (appends).
+  bool CaptureState(ByteChunk& chunk);
+  void SetHostIdentity(int host, int version) {
+    mHost = host;
+    mHostVersion = version;
+  }
+
+  std::vector<IParam> mParams;
+  std::vector<Program> mPrograms;
+  int mCurrentProgram = 0;
+  std::vector<InChannel> mInChannels;
+  std::vector<OutChannel> mOutChannels;
+  std::vector<std::pair<int, int>> mChannelIO; // allowed (inputs, outputs) pairs
+  double mSampleRate = 44100.0;
+  int mBlockSize = 0;
+  int mLatency = 0;
+  IEditorSurface* mGraphics = nullptr;
+
+private:
+  char mEffectName[128];
+  char mProductName[128];
+  char mVendorName[128];
+  int mVendorVersion;
+  int mUniqueId;
+  bool mDoesMidi;
+  bool mIsInstrument;
+  int mHost = -1;
+  int mHostVersion = 0;
+  std::recursive_mutex mMutex;
+};

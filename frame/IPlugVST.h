@@ -1,0 +1,84 @@
+#pragma once
+// The VST 2.4 binding of the plug-in base: the effect descriptor, the
+// dispatcher, the audio and parameter callbacks, MIDI intake and the requests
+// made back into the host.
+#include "frame/IPlugBase.h"
+#include "frame/VstAbi.h"
+
+class IPlugVST : public IPlugBase {
+public:
+  // Bounds for texts copied into host buffers, including the terminator. The
+  // interface's nominal sizes (8 for parameter texts, 24 for program names)
+  // are too small for this instrument's names; hosts in use pass 64 bytes or
+  // more, so parameter texts are bounded at 32 (the longest a parameter holds)
+  // and program names at 64.
+  static constexpr size_t kHostParamTextSize = 32;
+  static constexpr size_t kHostProgramNameSize = 64;
+
+  IPlugVST(vst::HostCallback host, int nParams, const char* channelIO, int nPrograms,
+           const char* effectName, const char* productName, const char* vendorName,
+           int vendorVersion, int uniqueId, bool doesMidi, bool isInstrument);
+  ~IPlugVST() override;
+
+  vst::AEffect* GetAEffect() { return &mAEffect; }
+  static IPlugVST* FromAEffect(vst::AEffect* effect);
+
+  // Host requests.
+  void BeginParameterEdit(int index) override;
+  void AutomateParameter(int index, double normalized) override;
+  void EndParameterEdit(int index) override;
+  void RequestHostDisplayUpdate() override;
+  bool IsRenderingOffline() override;
+  int HostSamplePosition() override;
+  double HostTempo() override;
+  void HostTimeSignature(int* numerator, int* denominator) override;
+  void HostTimeInfo(TimeInfo* info) override;
+  int HostIdentity() override;
+  void EditorResized() override;
+  void HostSpecificInit() override;
+  void AttachEditor(IEditorSurface* surface) override;
+  void SetLatency(int frames) override;
+  bool SendMidiToHost(const IMidiMsg& msg) override;
+  bool SendSysExToHost(const ISysEx& msg) override;
+
+  // The dispatcher as the host calls it (public for the entry point and tests).
+  intptr_t Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
+
+private:
+  static intptr_t VSTDispatcher(vst::AEffect* e, int32_t opcode, int32_t index, intptr_t value,
+                                void* ptr, float opt);
+  static void VSTProcess(vst::AEffect* e, float** inputs, float** outputs, int32_t frames);
+  static void VSTProcessReplacing(vst::AEffect* e, float** inputs, float** outputs, int32_t frames);
+  static void VSTProcessDoubleReplacing(vst::AEffect* e, double** inputs, double** outputs,
+                                        int32_t frames);
+  static float VSTGetParameter(vst::AEffect* e, int32_t index);
+  static void VSTSetParameter(vst::AEffect* e, int32_t index, float value);
+
+  intptr_t CallHost(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
+                    float opt = 0.0f);
+  const vst::VstTimeInfo* GetTimeInfo(int32_t filter);
+  intptr_t CanDo(const char* text) const;
+  intptr_t VendorSpecific(int32_t index, intptr_t value, void* ptr, float opt);
+  bool StringToParameter(int index, const char* text);
+  void ProcessEvents(const vst::VstEvents* events);
+  void RefreshSpeakerArrangements();
+  bool GetPinProperties(bool input, int index, vst::VstPinProperties* props);
+  void SetSpeakerArrangement(const vst::VstSpeakerArrangement* arr, bool input);
+  // Whether ProcessBlock may run: a sample rate, a block size and a resume.
+  bool ReadyToProcess() const;
+  enum class FloatMode { kReplace, kAccumulate };
+  void ProcessFloat(float** inputs, float** outputs, int frames, FloatMode mode);
+  void ProcessDouble(double** inputs, double** outputs, int frames);
+
+  vst::HostCallback mHostCallback;
+  vst::AEffect mAEffect{};
+  vst::ERect mEditRect{};
+  vst::VstSpeakerArrangement mInputArrangement{};
+  vst::VstSpeakerArrangement mOutputArrangement{};
+  bool mHostInitDone = false;
+  bool mActive = false;
+  ByteChunk mProgramScratch;
+  ByteChunk mBankScratch;
+  // Per-call pointer tables for ProcessBlock (sized to the channel counts).
+  std::vector<double*> mInPtrs, mOutPtrs;
+};
