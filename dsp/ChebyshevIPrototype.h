@@ -1,0 +1,22 @@
+#pragma once
+
+#include "dsp/PoleZeroLayout.h"
+
+namespace Dsp {
+namespace ChebyshevI {
+
+// Analog Chebyshev type I low pass of order n with `rippleDb` of pass-band
+// ripple and the ripple band ending at 1 rad/s; zeros at infinity. Normal
+// 0 rad with gain 1 (odd n) or 10^(-ripple/20) (even n).
+// Recomputed only when the order or the ripple changes.
+class LowPassPrototype {
+public:
+  void design(int order, double rippleDb, PoleZeroLayout& analog);
+
+private:
+  int m_order = -1;
+  double m_rippleDb = 0;
+};
+
+} // namespace ChebyshevI
+} // namespace Dsp

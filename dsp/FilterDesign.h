@@ -1,0 +1,35 @@
+#pragma once
+
+#include "dsp/ChannelState.h"
+#include "dsp/FilterDesignBase.h"
+
+namespace Dsp {
+
+// A design with `Channels` channels of `State` (DirectFormI or DirectFormII)
+// state. Coefficients change at once on every applyParams.
+template <class DesignClass, int Channels, class State>
+class FilterDesign : public FilterDesignBase<DesignClass> {
+public:
+  int channelCount() const override { return Channels; }
+
+  void reset() override {
+    for (ChannelState<State>& s : m_state)
+      s.reset();
+  }
+
+  void process(int count, double* const* channels) override { processMain(0, count, channels); }
+  void process(int count, float* const* channels) override { processMain(0, count, channels); }
+
+protected:
+  // Samples [begin, end) of every channel through the main design's cascade.
+  template <class Sample> void processMain(int begin, int end, Sample* const* channels) {
+    if (end <= begin) return;
+    const Cascade& cascade = this->m_design.cascade();
+    for (int c = 0; c < Channels; ++c)
+      m_state[c].process(end - begin, channels[c] + begin, cascade);
+  }
+
+  ChannelState<State> m_state[Channels];
+};
+
+} // namespace Dsp

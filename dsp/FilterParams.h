@@ -1,0 +1,16 @@
+#pragma once
+
+namespace Dsp {
+
+// Parameter block of a filter: up to 8 native values in the order of the
+// design's parameter list; slots past the list stay 0. Copied by value.
+struct FilterParams {
+  static constexpr int kMaxParams = 8;
+
+  double value[kMaxParams] = {0, 0, 0, 0, 0, 0, 0, 0};
+
+  double& operator[](int index) { return value[index]; }
+  double operator[](int index) const { return value[index]; }
+};
+
+} // namespace Dsp

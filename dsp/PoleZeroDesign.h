@@ -1,0 +1,34 @@
+#pragma once
+
+#include "dsp/Cascade.h"
+#include "dsp/PoleZeroLayout.h"
+#include "dsp/PoleZeros.h"
+
+namespace Dsp {
+
+// Common part of the designs built from an analog prototype: the analog and
+// digital layouts and the cascade computed from the digital one.
+class PoleZeroDesign {
+public:
+  PoleZeroDesign(int analogRoots, int digitalRoots);
+
+  const Cascade& cascade() const { return m_cascade; }
+  PoleZeros poleZeros() const;
+
+  const PoleZeroLayout& analogLayout() const { return m_analog; }
+  const PoleZeroLayout& digitalLayout() const { return m_digital; }
+
+  // The Order parameter as used by a design: truncated towards zero and held
+  // to 1..maxOrder (the layouts have room for maxOrder roots only).
+  static int order(double value, int maxOrder);
+
+protected:
+  // Stages and normalisation from the digital layout.
+  void buildCascade() { m_cascade.setLayout(m_digital); }
+
+  PoleZeroLayout m_analog;
+  PoleZeroLayout m_digital;
+  Cascade m_cascade;
+};
+
+} // namespace Dsp
