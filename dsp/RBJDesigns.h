@@ -53,7 +53,7 @@ public:
   void setParams(const FilterParams& params);
 };
 
-// Constant 0 dB peak gain. Parameters: SampleRate, Frequency (centre),
+// Constant skirt gain, peak gain q at the centre. Parameters: SampleRate, Frequency (centre),
 // BandwidthOctaves, whose value is used directly as the Q.
 class BandPass1 : public BiquadBase {
 public:

@@ -1,0 +1,118 @@
+#pragma once
+
+// Helpers for the filter tests: parameter blocks, analytic responses of the
+// prototypes on the bilinear (prewarped) frequency axis, and measurement of
+// impulse responses. Nothing here uses the library's own design code.
+
+#include "dsp/Filter.h"
+#include "dsp/FilterParams.h"
+
+#include <cmath>
+#include <complex>
+#include <initializer_list>
+#include <vector>
+
+namespace DspTest {
+
+constexpr double kPi = 3.14159265358979323846;
+
+inline Dsp::FilterParams params(std::initializer_list<double> values) {
+  Dsp::FilterParams p;
+  int i = 0;
+  for (double v : values)
+    p[i++] = v;
+  return p;
+}
+
+inline double toDb(double magnitude) {
+  return 20.0 * std::log10(magnitude);
+}
+inline double fromDb(double db) {
+  return std::pow(10.0, db / 20.0);
+}
+
+// Prewarped analog frequency of a normalised digital frequency f (cycles per sample).
+inline double warp(double f) {
+  return std::tan(kPi * f);
+}
+
+// Butterworth low pass of order n at analog frequency omega (cutoff 1).
+inline double butterworthMagnitude(double omega, int n) {
+  return 1.0 / std::sqrt(1.0 + std::pow(std::fabs(omega), 2.0 * n));
+}
+
+// Butterworth low shelf of order n and linear gain g (at omega 0; 1 at
+// infinity; sqrt(g) at omega 1).
+inline double butterworthShelfMagnitude(double omega, int n, double g) {
+  const double w2n = std::pow(std::fabs(omega), 2.0 * n);
+  return std::sqrt(g * (g + w2n) / (1.0 + g * w2n));
+}
+
+// Chebyshev polynomial of the first kind.
+inline double chebyshevT(int n, double x) {
+  const double ax = std::fabs(x);
+  if (ax <= 1.0) return std::cos(n * std::acos(x));
+  const double t = std::cosh(n * std::acosh(ax));
+  return (x < 0 && (n & 1)) ? -t : t;
+}
+
+// Chebyshev I low pass of order n with ripple (dB), ripple band 0..1.
+inline double chebyshevMagnitude(double omega, int n, double rippleDb) {
+  const double eps2 = std::pow(10.0, rippleDb / 10.0) - 1.0;
+  const double t = chebyshevT(n, omega);
+  return 1.0 / std::sqrt(1.0 + eps2 * t * t);
+}
+
+// Band edges (radians per sample) as the designs hold them.
+struct BandEdges {
+  double w1, w2;
+};
+
+inline BandEdges bandEdges(double fc, double bw) {
+  double w1 = 2 * kPi * fc - kPi * bw;
+  double w2 = w1 + 2 * kPi * bw;
+  if (w1 < 1e-8) w1 = 1e-8;
+  if (w2 > kPi - 1e-8) w2 = kPi - 1e-8;
+  return {w1, w2};
+}
+
+// Analog low-pass-prototype frequency seen by a band pass with the given
+// edges at digital frequency f: s -> (s^2 + W0^2) / (s B) on the prewarped
+// axis, W0^2 = t1 t2, B = t2 - t1.
+inline double bandPassOmega(double f, const BandEdges& e) {
+  const double t = warp(f);
+  const double t1 = std::tan(e.w1 / 2);
+  const double t2 = std::tan(e.w2 / 2);
+  return (t * t - t1 * t2) / (t * (t2 - t1));
+}
+
+// Geometric centre (cycles per sample) of a band on the prewarped axis.
+inline double bandCentre(const BandEdges& e) {
+  return std::atan(std::sqrt(std::tan(e.w1 / 2) * std::tan(e.w2 / 2))) / kPi;
+}
+
+// Output of `filter` (channel 0 of 2) for `input`; a fresh state is assumed.
+inline std::vector<double> run(Dsp::Filter& filter, std::vector<double> input, int block = 64) {
+  std::vector<double> other(input.size(), 0.0);
+  for (size_t start = 0; start < input.size(); start += block) {
+    const int count = int(std::min<size_t>(block, input.size() - start));
+    double* channels[2] = {input.data() + start, other.data() + start};
+    filter.process(count, channels);
+  }
+  return input;
+}
+
+// The response of DFT of a finite sequence at normalised frequency f.
+inline std::complex<double> dft(const std::vector<double>& h, double f) {
+  std::complex<double> sum = 0.0;
+  for (size_t n = 0; n < h.size(); ++n)
+    sum += h[n] * std::polar(1.0, -2 * kPi * f * double(n));
+  return sum;
+}
+
+// |a - b| within `relative` of |b| (or absolutely for |b| < 1).
+inline bool near(double a, double b, double relative) {
+  return std::fabs(a - b) <= relative * std::max(1.0, std::fabs(b));
+}
+
+} // namespace DspTest
