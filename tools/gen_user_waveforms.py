@@ -59,7 +59,7 @@ def formant(m, decay, phase):  # vowel-like burst: decaying resonance per cycle
 
 
 def octave_body(x):  # sine with a strong octave: the classic kick body
-    return additive([(1, 1.0, 0), (2, x, 0.25), (3, 0.12, 0)])
+    return additive([(1, 1.0, 0), (2, x, 0), (3, 0.12, 0.5)])
 
 
 def sync_buzz(x):  # hard-synced sine, slave ratio x, under a falling ramp
@@ -95,12 +95,12 @@ TABLES = [
      600, -0.9970, 0.9476, 10),
     ("round saw", even_shape(lambda x: [(1, 1.0, 0), (2, x, 0), (3, 0.2, 0)]), 0.2, 2.0, 400,
      -0.9970, 0.8440, 3),
-    ("growl", even_shape(lambda x: [(1, 1.0, 0), (2, x, 0.1), (4, 0.15, 0)]), 0.2, 2.0, 400,
+    ("growl", even_shape(lambda x: [(1, 1.0, 0), (2, x, 0), (4, 0.15, 0.5), (5, 0.08, 0)]), 0.9, 2.0, 400,
      -0.9970, 0.7803, 3),
     ("nasal", even_shape(lambda x: [(1, 1.0, 0), (5, x, 0), (3, 0.2, 0)]), 0.1, 3.0, 600,
      -0.9970, 0.7691, 9),
-    ("vowel O", formant(19, 1.5, 0.25), 0.2, 6.0, 300, -0.9970, 0.9304, 37),
-    ("vowel E", formant(17, 0.8, 0.25), 0.2, 6.0, 300, -0.7773, 0.9970, 33),
+    ("vowel O", formant(19, 1.5, 0.25), 0.4, 6.0, 300, -0.9970, 0.9304, 37),
+    ("vowel E", formant(20, 1.5, 0.25), 0.2, 6.0, 300, -0.7773, 0.9970, 33),
     ("pluck", even_shape(lambda x: [(1, 1.0, 0), (2, x, 0), (3, 0.3, 0), (4, 0.1, 0)]), 0.2, 2.0,
      400, -0.9425, 0.9970, 3),
     ("metal", pm(0.25, 7, 0.3), 2.0, 40.0, 1500, -0.9970, 0.9970, 112),
@@ -109,25 +109,33 @@ TABLES = [
 
 
 def shape(table_no, name, fam, lo, hi, steps, vmin, vmax, changes):
+    """Scans the shape parameter; of the values that meet the character, takes
+    the middle one, away from the edges where a lobe just appears."""
+    found = []
     for i in range(steps + 1):
         x = lo + (hi - lo) * i / steps
         f = fam(x)
         raw = [f(k / N) for k in range(N)]
         if sign_changes(raw) != changes:
+            if found:
+                break  # first contiguous run only
             continue
         pos = max(raw)
         neg = -min(raw)
         if pos <= 0 or neg <= 0:
             continue
         scaled = [v * (vmax / pos) if v > 0 else v * (-vmin / neg) for v in raw]
-        q = [int(round(v / PEAK * 32767)) for v in scaled]
+        # Rounding keeps the sign of every non-zero sample, so small lobes survive.
+        q = [int(round(v / PEAK * 32767)) or ((v > 0) - (v < 0)) for v in scaled]
         dec = [v / 32767 * PEAK for v in q]
         if sign_changes(dec) != changes:
             continue
         if round(min(dec), 4) != vmin or round(max(dec), 4) != vmax:
             continue
-        return q, x
-    sys.exit("User%d (%s): no parameter gives %d sign changes" % (table_no, name, changes))
+        found.append((q, x))
+    if not found:
+        sys.exit("User%d (%s): no parameter gives %d sign changes" % (table_no, name, changes))
+    return found[len(found) // 2]
 
 
 def main():

@@ -1,0 +1,104 @@
+// Per-oscillator filters of a voice: a four-pole resonant low-pass and a
+// second-order high-pass with adjustable damping. Both take a normalised
+// cutoff 0..1 and resonance 0..1 per sample and recompute their coefficients
+// every sample. Real-time safe.
+#pragma once
+
+#include <cmath>
+
+namespace Grindwerk {
+
+// Largest resonance used by the filters. At exactly 1 both filters lose all
+// damping (poles on the unit circle) and, with coefficients moving every
+// sample, their output can grow without bound; just below 1 they still ring
+// strongly but decay.
+constexpr double kMaxOscFilterResonance = 0.985;
+
+// Magnitude past which a filter state counts as runaway and is cleared.
+constexpr double kOscFilterStateLimit = 1.0e6;
+
+struct FourPoleLowpass {
+  double cutoff = 0.0;
+  double resonance = 0.0;
+  double feedback = 0.0;
+  double p0 = 0.0, p1 = 0.0, p2 = 0.0, p3 = 0.0;
+
+  void Reset() { p0 = p1 = p2 = p3 = 0.0; }
+
+  // Input exactly 0 gives 0 and leaves the state untouched.
+  double Process(double in, double cut, double res) {
+    double q = cut;
+    if (!(q >= 0.01)) q = 0.01; // also NaN
+    if (q > 0.99) q = 0.99;
+    double r = res;
+    if (!(r >= 0.0)) r = 0.0;
+    if (r > kMaxOscFilterResonance) r = kMaxOscFilterResonance;
+    cutoff = q;
+    resonance = r;
+    feedback = r + r / (1.0 - q);
+    if (in == 0.0) return 0.0;
+    p0 += q * (in - p0 + feedback * (p0 - p1));
+    p1 += q * (p0 - p1);
+    p2 += q * (p1 - p2);
+    p3 += q * (p2 - p3);
+    if (!(std::fabs(p0) < kOscFilterStateLimit) || !(std::fabs(p3) < kOscFilterStateLimit)) {
+      Reset();
+      return 0.0;
+    }
+    return p3;
+  }
+};
+
+template <typename T> class BiquadTweakedButterworthHP {
+public:
+  virtual ~BiquadTweakedButterworthHP() = default;
+
+  void SetSampleRate(T rate) { sampleRate = rate; }
+  void Reset() { lastInput = x1 = x2 = lastOutput = y1 = y2 = T(0); }
+
+  // cut 0..1 maps to 0.0001..0.4785 of the sample rate; res 0 is a
+  // Butterworth response, toward 1 the damping goes to 0.
+  T Process(T in, T cut, T res) {
+    T r = res;
+    if (!(r >= T(0))) r = T(0);
+    if (r > T(kMaxOscFilterResonance)) r = T(kMaxOscFilterResonance);
+    T fc = cut * T(0.5) * highestCutoff;
+    if (!(fc >= lowestCutoff)) fc = lowestCutoff;
+    if (fc > T(0.5) * highestCutoff) fc = T(0.5) * highestCutoff;
+    const T pi = T(3.1415927410125732);    // single-precision pi
+    const T sqrt2 = T(1.4142135381698608); // single-precision sqrt(2)
+    K = std::tan(fc * pi);
+    const T d = K * (sqrt2 - r * sqrt2);
+    const T k2 = K * K;
+    const T norm = T(1) / (T(1) + d + k2);
+    b0 = norm;
+    b1 = T(-2) * norm;
+    b2 = norm;
+    a1 = T(2) * (k2 - T(1)) * norm;
+    a2 = (T(1) - d + k2) * norm;
+    const T y = b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1;
+    x1 = in;
+    y2 = y1;
+    y1 = y;
+    lastInput = in;
+    lastOutput = y;
+    if (!(std::fabs(y) < T(kOscFilterStateLimit))) {
+      Reset();
+      return T(0);
+    }
+    return y;
+  }
+
+  T highestCutoff = T(0.957); // fraction of the sample rate (times 0.5)
+  T lowestCutoff = T(0.0001); // fraction of the sample rate
+  T sampleRate = T(44100);
+  T lastInput = T(0);
+  T x1 = T(0), x2 = T(0);
+  T lastOutput = T(0);
+  T y1 = T(0), y2 = T(0);
+  T b0 = T(0), b1 = T(0), b2 = T(0), a1 = T(0), a2 = T(0);
+  T K = T(0);
+};
+
+} // namespace Grindwerk

@@ -1,0 +1,44 @@
+// Pitch envelope: a stateless function of the time since note start that
+// returns the frequency ratio applied to every voice. One instance per
+// instrument; written by parameter changes, read by all voices.
+#pragma once
+
+namespace Grindwerk {
+
+class PitchEnvelope {
+public:
+  static constexpr int kCurvePoints = 146;
+
+  PitchEnvelope() = default;
+  virtual ~PitchEnvelope() = default;
+
+  void SetSampleRate(double rate) { sampleRate = rate; }
+
+  // Parameter conversions of the instrument (plain values 0..1).
+  void SetOn(double v) { off = (v == 0.0); }                 // "Pitch env. On/Off"
+  void SetAmount(double v) { amount = v; }                   // "Pitch Amount"
+  void SetDuration(double v) { duration = 2.0 * v; }         // "Pitch Duration", seconds
+  void SetPower(double v) { power = v > 0.002 ? v : 0.002; } // "Pitch Power"
+  void SetDown(double v) { down = v; }                       // "Pitch Down"
+
+  // Frequency ratio t seconds after note start: a linear rise over
+  // `attackTime` to 1 + 20 * amount, a power-curve fall over `duration`, and
+  // a linear drop by `down` over the whole envelope. 1 when off.
+  double RatioAt(double t) const;
+
+  // 146 display points over attackTime + 2 s: rises scaled by 1/20, drops
+  // shown unscaled.
+  void RenderCurve(double* values) const;
+
+  double sampleRate = 44100.0;
+  bool off = false;
+  double attackTime = 0.007; // seconds
+  double duration = 0.1;     // seconds
+  double amount = 0.0;
+  double amountRange = 20.0;
+  double power = 0.002;
+  double powerRange = 20.0;
+  double down = 0.0;
+};
+
+} // namespace Grindwerk

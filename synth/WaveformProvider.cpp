@@ -1,0 +1,349 @@
+#include "synth/WaveformProvider.h"
+
+#include "synth/Random.h"
+#include "synth/UserWaveformData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+
+namespace Grindwerk {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct WaveformEntry {
+  const char* name;
+  const char* alternate;
+};
+
+const WaveformEntry kWaveforms[WaveformProvider::kWaveformCount] = {
+    {"Sine", nullptr},        {"Sawtooth", nullptr},   {"Pulse", nullptr},
+    {"QuadPulse", nullptr},   {"OctPulse", nullptr},   {"Triangle", nullptr},
+    {"WhiteNoize", nullptr},  {"Noize", nullptr},      {"LQ Noize 1", nullptr},
+    {"LQ Noize 2", nullptr},  {"LQ Noize 3", nullptr}, {"Pyrokinesis", "Form1"},
+    {"S-Receptor", "Form2"},  {"D-Receptor", "Form3"}, {"Shikoku", "Form4"},
+    {"KIC 8462852", "Form5"}, {"Synapsis", "Form6"},   {"Brick-Breaker", "Form7"},
+    {"Wavescape", "Form8"},   {"Geo-Chirp", "Form9"},  {"Wave-Garden", "Form10"},
+    {"User1", nullptr},       {"User2", nullptr},      {"User3", nullptr},
+    {"User4", nullptr},       {"User5", nullptr},      {"User6", nullptr},
+    {"User7", nullptr},       {"User8", nullptr},      {"User9", nullptr},
+    {"User10", nullptr},      {"User11", nullptr},     {"User12", nullptr},
+    {"User13", nullptr},      {"User14", nullptr},     {"User15", nullptr},
+};
+
+// Generated tables (normalised after loading the user files).
+const int kGeneratedIndices[] = {7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20};
+
+double Frac(double x) {
+  return x - std::floor(x);
+}
+
+// Signed noise value in -1..0.999 from the calling thread's generator.
+double NoiseValue() {
+  return ((RandomDraw() % 2000) - 1000) / 1000.0;
+}
+
+std::uint16_t ReadU16(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t ReadU32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+double ReadLeDouble(const unsigned char* p) {
+  std::uint64_t bits = 0;
+  for (int b = 7; b >= 0; --b)
+    bits = (bits << 8) | p[b];
+  double v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
+void CopyBuiltInUserTables(double* dst) {
+  for (int n = 0; n < WaveformProvider::kUserTableCount; ++n)
+    for (int k = 0; k < WaveformProvider::kTableSize; ++k)
+      dst[n * WaveformProvider::kTableSize + k] =
+          kBuiltInUserWaveforms[n][k] / 32767.0 * WaveformProvider::kBuiltInUserPeak;
+}
+
+} // namespace
+
+WaveformProvider::WaveformProvider()
+    : tables_(static_cast<size_t>(kFirstUserIndex) * kTableSize, 0.0),
+      userTables_(static_cast<size_t>(kUserTableCount) * kTableSize, 0.0),
+      scratch_(kTableSize, 0.0) {
+  CopyBuiltInUserTables(userTables_.data());
+}
+
+std::string WaveformProvider::WaveformFolder() const {
+  std::string folder = basePath_;
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder + folderName_ + '/';
+}
+
+void WaveformProvider::BuildTables() {
+  RandomSeed(kTableSeed);
+  double* sine = Table(kSine);
+  double* noize = Table(kNoize);
+  double* lq1 = Table(kLqNoize1);
+  double* lq2 = Table(kLqNoize2);
+  double* lq3 = Table(kLqNoize3);
+  double* pyro = Table(kPyrokinesis);
+  double* sRec = Table(kSReceptor);
+  double* dRec = Table(kDReceptor);
+  double* shikoku = Table(kShikoku);
+  double* kic = Table(kKic8462852);
+  double* synapsis = Table(kSynapsis);
+  double* brick = Table(kBrickBreaker);
+  double* chirp = Table(kGeoChirp);
+  double* garden = Table(kWaveGarden);
+
+  double hold1 = 0.0, hold2 = 0.0, hold3 = 0.0;
+  for (int i = 0; i < kTableSize; ++i) {
+    const double t = i / static_cast<double>(kTableSize);
+    const double s1 = std::sin(kPi * t);
+
+    sine[i] = std::sin(2.0 * kPi * t);
+
+    const double s = std::sin(2.0 * kPi * t);
+    double v = s;
+    if (s > 0.5)
+      v = s - Tri(t);
+    else if (s < -0.5)
+      v = s + std::fabs(Tri(t));
+    pyro[i] = -v * s1;
+
+    sRec[i] = std::clamp(std::tan(kPi * t), -4.0, 4.0);
+    dRec[i] = std::clamp(std::tan(2.0 * kPi * t), -4.0, 4.0);
+
+    if (t < 0.25 || t >= 0.75)
+      shikoku[i] = 0.5 * Tri(Frac(2.0 * t));
+    else
+      shikoku[i] = Tri(Frac(2.0 * (t - 0.25)));
+
+    if (t < 0.5)
+      kic[i] = Frac(2.0 * t) < 0.5 ? 1.0 : -1.0;
+    else
+      kic[i] = 0.5 * Tri(Frac(2.0 * (t - 0.5)));
+
+    noize[i] = NoiseValue();
+    if (i % 128 == 0) hold1 = NoiseValue();
+    lq1[i] = hold1;
+    if (i % 64 == 0) hold2 = NoiseValue();
+    lq2[i] = hold2;
+    if (i % 32 == 0) hold3 = sine[i] * NoiseValue();
+    lq3[i] = hold3;
+
+    const double q = i < kTableSize / 2 ? 1.0 : -1.0;
+    synapsis[i] = std::clamp(0.7 * q - 0.4 * q * std::sin(16.0 * kPi * t) * s1 * s1, -1.0, 1.0);
+
+    if (t >= 0.1 && t < 0.3)
+      brick[i] = 1.0;
+    else if (t >= 0.6 && t < 0.7)
+      brick[i] = -1.0;
+    else
+      brick[i] = 0.0;
+
+    chirp[i] = std::cos(kPi * t / 2.0) * Tri(Frac(60.0 * std::pow(1.0 - t, 15.0)));
+
+    const double s1sq = s1 * s1;
+    garden[i] =
+        std::sin(4.0 * kPi * t) * s1sq * s1sq + 0.25 * (1.0 - s1) * std::sin(12.0 * kPi * t);
+  }
+  std::fill(scratch_.begin(), scratch_.end(), 0.0);
+
+  // Every build starts from the built-in user waveforms, so an instance sees
+  // the same user tables whatever an earlier build loaded.
+  CopyBuiltInUserTables(userTables_.data());
+  LoadUserWaveforms();
+
+  for (int index : kGeneratedIndices)
+    NormalizePeak(kGeneratedPeak, kTableSize, Table(index));
+}
+
+void WaveformProvider::LoadUserWaveforms() {
+  const std::string folder = WaveformFolder();
+  static const char* const kFiles[] = {"user01.raw", "user02.raw", "user03.raw", "user04.raw",
+                                       "user05.raw", "user06.raw", "user07.raw", "user08.raw",
+                                       "user09.raw", "user10.raw"};
+  for (int n = 1; n <= 10; ++n)
+    LoadWaveformFile(folder + kFiles[n - 1], MutableUserTable(n));
+  for (int n = 11; n <= 13; ++n)
+    LoadWaveformFile(folder + kFiles[9], MutableUserTable(n));
+  for (int n = 1; n <= 13; ++n)
+    NormalizePeak(kUserPeak, kTableSize, MutableUserTable(n));
+}
+
+bool WaveformProvider::LoadWaveformFile(const std::string& path, double* table) {
+  if (table == nullptr) return false;
+  if (path.find(".wav") != std::string::npos) return LoadWav(path, table);
+  return LoadRaw(path, table);
+}
+
+bool WaveformProvider::LoadRaw(const std::string& path, double* table) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  file.seekg(0, std::ios::end);
+  const std::streamoff size = file.tellg();
+  if (size < 0) return false;
+  file.seekg(0, std::ios::beg);
+
+  constexpr std::streamoff kFullBytes = kTableSize * 8;
+  unsigned char bytes[8];
+  if (size >= kFullBytes) {
+    for (int k = 0; k < kTableSize; ++k) {
+      if (!file.read(reinterpret_cast<char*>(bytes), 8)) break;
+      table[k] = ReadLeDouble(bytes);
+    }
+  } else {
+    const int count = static_cast<int>(size / 8);
+    std::fill(scratch_.begin(), scratch_.end(), 0.0);
+    int read = 0;
+    for (; read < count; ++read) {
+      if (!file.read(reinterpret_cast<char*>(bytes), 8)) break;
+      scratch_[read] = ReadLeDouble(bytes);
+    }
+    // Non-finite samples would poison the averaging and the peak scaling.
+    for (int k = 0; k < read; ++k)
+      if (!std::isfinite(scratch_[k])) scratch_[k] = 0.0;
+    Resample(scratch_.data(), read, table);
+  }
+  for (int k = 0; k < kTableSize; ++k)
+    if (!std::isfinite(table[k])) table[k] = 0.0;
+  return true;
+}
+
+bool WaveformProvider::LoadWav(const std::string& path, double* table) {
+  constexpr int kHeader = 44;
+  constexpr int kMaxBytes = kHeader + kTableSize * 8;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  std::vector<unsigned char> buffer(kMaxBytes, 0);
+  file.read(reinterpret_cast<char*>(buffer.data()), kMaxBytes);
+  const unsigned char* b = buffer.data();
+  if (std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) return false;
+  const int bits = ReadU16(b + 34);
+  const int channels = ReadU16(b + 22);
+  if (bits != 16 || (channels != 1 && channels != 2)) return false;
+
+  const std::uint32_t dataSize = ReadU32(b + 40);
+  const std::uint32_t frames = dataSize / 2u / static_cast<std::uint32_t>(channels);
+  const int count = static_cast<int>(std::min<std::uint32_t>(frames, kTableSize));
+  for (int k = 0; k < count; ++k) {
+    const unsigned char* frame = b + kHeader + k * 2 * channels;
+    const double first = static_cast<std::int16_t>(ReadU16(frame)) / 32767.0;
+    if (channels == 1) {
+      table[k] = first;
+    } else {
+      const double second = static_cast<std::int16_t>(ReadU16(frame + 2)) / 32767.0;
+      table[k] = first + 0.5 * second;
+    }
+  }
+  if (count < kTableSize) {
+    std::copy(table, table + kTableSize, scratch_.begin());
+    Resample(scratch_.data(), count, table);
+  }
+  return true;
+}
+
+void WaveformProvider::Resample(const double* src, int count, double* dst) {
+  if (count <= 0 || count > kTableSize - 1) return;
+  for (int k = 0; k < kTableSize; ++k) {
+    const double a = static_cast<double>(count) * k / kTableSize;
+    const int j = static_cast<int>(std::floor(a + 0.5));
+    if (j < count) dst[k] = (src[static_cast<int>(a)] + src[j]) / 2.0;
+  }
+}
+
+void WaveformProvider::NormalizePeak(double peak, int count, double* values) {
+  double m = 0.0;
+  for (int i = 0; i < count; ++i)
+    m = std::max(m, std::fabs(values[i]));
+  if (m == 0.0 || !std::isfinite(m)) return;
+  for (int i = 0; i < count; ++i)
+    values[i] = values[i] / m * peak;
+}
+
+int WaveformProvider::WaveformIndex(double selector) {
+  if (!(selector > 0.0)) return 0; // also NaN
+  if (selector > 1.0) selector = 1.0;
+  return static_cast<int>(std::floor(selector * 35.0 + 0.5));
+}
+
+const char* WaveformProvider::WaveformName(double selector) {
+  return kWaveforms[WaveformIndex(selector)].name;
+}
+
+const char* WaveformProvider::WaveformNameAt(int index) {
+  if (index < 0 || index >= kWaveformCount) return "";
+  return kWaveforms[index].name;
+}
+
+int WaveformProvider::WaveformIndexFromName(const char* text) {
+  if (text == nullptr) return 0;
+  for (int i = 0; i < kWaveformCount; ++i) {
+    if (std::strcmp(text, kWaveforms[i].name) == 0) return i;
+    if (kWaveforms[i].alternate && std::strcmp(text, kWaveforms[i].alternate) == 0) return i;
+  }
+  return 0;
+}
+
+const double* WaveformProvider::TableAt(int index) const {
+  if (index >= kFirstUserIndex && index < kWaveformCount)
+    return UserTable(index - kFirstUserIndex + 1);
+  if ((index >= kNoize && index <= kBrickBreaker) || index == kGeoChirp || index == kWaveGarden)
+    return &tables_[static_cast<size_t>(index) * kTableSize];
+  return &tables_[0];
+}
+
+const double* WaveformProvider::TableFor(double selector) const {
+  return TableAt(WaveformIndex(selector));
+}
+
+double WaveformProvider::ValueAt(double p, int index) const {
+  const double h = std::fmod(p, 1.0);
+  // Computed shapes read a phase wrapped into [0, 1): a falling pitch can drive
+  // the phase negative, where the unwrapped formulas leave the +-1 range.
+  const double u = h < 0.0 ? h + 1.0 : h;
+  switch (index) {
+  case kSine:
+    return std::sin(2.0 * kPi * p);
+  case kSawtooth:
+    return u < 0.5 ? 2.0 * u : 2.0 * (u - 1.0);
+  case kPulse:
+    return u < 0.5 ? 1.0 : -1.0;
+  case kQuadPulse:
+    return u < 0.25 ? 1.0 : -1.0;
+  case kOctPulse:
+    return u < 0.125 ? 1.0 : -1.0;
+  case kTriangle:
+    return Tri(u);
+  case kWhiteNoize:
+    return RandomDraw() / 32767.0 * 2.0 - 1.0;
+  case kWavescape: {
+    const double s = std::sin(kPi * p);
+    return -std::sin(4.0 * kPi * p) * s * s;
+  }
+  default: {
+    const double x = h * kTableSize;
+    if (!(std::fabs(x) < 2147483647.0)) return 0.0; // non-finite phase
+    return TableAt(index)[static_cast<int>(x) & (kTableSize - 1)];
+  }
+  }
+}
+
+void WaveformProvider::RenderWaveformPreview(bool invert, double* out, double selector) const {
+  const int index = WaveformIndex(selector);
+  for (int i = 0; i < kPreviewPoints; ++i) {
+    const double v = ValueAt(static_cast<double>(i) / kPreviewPoints, index);
+    out[i] = invert ? Invert(v) : v;
+  }
+}
+
+} // namespace Grindwerk

@@ -1,0 +1,148 @@
+// Oscillator waveforms: 36 selectable single-cycle shapes (computed shapes,
+// generated tables and fifteen user tables), evaluated at a phase in cycles.
+//
+// Thread context: constructed and built (BuildTables) on the thread that
+// creates the instrument; afterwards the audio thread and the editor thread
+// only read the tables. Nothing here takes a lock; WaveformValue and
+// RenderWaveformPreview allocate nothing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Grindwerk {
+
+class WaveformProvider {
+public:
+  static constexpr int kTableSize = 4096;
+  static constexpr int kWaveformCount = 36;
+  static constexpr int kUserTableCount = 15;
+  static constexpr int kFirstUserIndex = 21;
+  static constexpr int kPreviewPoints = 78;
+  static constexpr double kGeneratedPeak = 0.98777;
+  static constexpr double kUserPeak = 0.998777;
+  static constexpr double kBuiltInUserPeak = 0.997;
+
+  // Waveform indices with their own meaning.
+  enum : int {
+    kSine = 0,
+    kSawtooth = 1,
+    kPulse = 2,
+    kQuadPulse = 3,
+    kOctPulse = 4,
+    kTriangle = 5,
+    kWhiteNoize = 6,
+    kNoize = 7,
+    kLqNoize1 = 8,
+    kLqNoize2 = 9,
+    kLqNoize3 = 10,
+    kPyrokinesis = 11,
+    kSReceptor = 12,
+    kDReceptor = 13,
+    kShikoku = 14,
+    kKic8462852 = 15,
+    kSynapsis = 16,
+    kBrickBreaker = 17,
+    kWavescape = 18,
+    kGeoChirp = 19,
+    kWaveGarden = 20,
+  };
+
+  // Allocates every table (zeroed) and the user tables (holding the built-in
+  // user waveforms). Does not generate the computed tables.
+  WaveformProvider();
+  ~WaveformProvider() = default;
+  WaveformProvider(const WaveformProvider&) = delete;
+  WaveformProvider& operator=(const WaveformProvider&) = delete;
+
+  // Folder that holds the "waveforms" folder (for example the folder of the
+  // plug-in file). Set before BuildTables. An empty base path means the
+  // "waveforms" folder at the file-system root.
+  void SetBasePath(const std::string& directory) { basePath_ = directory; }
+  const std::string& BasePath() const { return basePath_; }
+  // Full folder path with trailing separator: base + "/waveforms/".
+  std::string WaveformFolder() const;
+
+  // Seeds the calling thread's random generator with 1500, fills the built-in
+  // tables, restores the built-in user tables and loads the user files, then
+  // normalises the generated tables to peak 0.98777.
+  void BuildTables();
+
+  // Loads "user01.raw".."user10.raw" into user tables 1..10 and "user10.raw"
+  // again into tables 11..13; then normalises tables 1..13 to peak 0.998777.
+  // Missing or unreadable files leave their table unchanged.
+  void LoadUserWaveforms();
+
+  // Reads one waveform file into a 4096-entry table. A path containing ".wav"
+  // is parsed as 16-bit PCM WAV (canonical 44-byte header, mono or stereo),
+  // every other path as raw little-endian doubles. Short data is stretched to
+  // 4096 entries; non-finite samples become 0. Returns false (table
+  // unchanged) when the file cannot be opened or fails the WAV checks.
+  bool LoadWaveformFile(const std::string& path, double* table);
+
+  // Index 0..35 for a selector in [0, 1] (clamped): floor(selector * 35 + 0.5).
+  static int WaveformIndex(double selector);
+  static double SelectorForIndex(int index) { return index / 35.0; }
+  static const char* WaveformName(double selector);
+  static const char* WaveformNameAt(int index); // "" outside 0..35
+  // Exact, case-sensitive match against names and alternate names ("Form1"..
+  // "Form10"); 0 for no match.
+  static int WaveformIndexFromName(const char* text);
+
+  // Table behind a selector: the generated table for 7-17 and 19-20, user
+  // table 1..15 for 21-35, the sine table otherwise.
+  const double* TableFor(double selector) const;
+  const double* TableAt(int index) const;
+  const double* UserTable(int n) const { return &userTables_[(n - 1) * kTableSize]; } // n 1..15
+  double* MutableUserTable(int n) { return &userTables_[(n - 1) * kTableSize]; }
+
+  // Oscillator value at `phase` cycles (any real value) for a selector.
+  // "WhiteNoize" draws from the calling thread's random generator.
+  double WaveformValue(double phase, double selector) const {
+    return ValueAt(phase, WaveformIndex(selector));
+  }
+  double ValueAt(double phase, int index) const;
+
+  // Complement of each half-wave toward +-1: v > 0 -> 1 - v, v < 0 -> -1 - v.
+  static double Invert(double v) {
+    if (v > 0.0) return 1.0 - v;
+    if (v < 0.0) return -1.0 - v;
+    return 0.0;
+  }
+
+  // 78 display points: point i = WaveformValue(i / 78, selector), inverted
+  // when `invert` is set.
+  void RenderWaveformPreview(bool invert, double* out, double selector) const;
+
+  // Scales values so that the largest magnitude becomes `peak`; an all-zero
+  // array is left unchanged.
+  static void NormalizePeak(double peak, int count, double* values);
+
+  // Stretches `count` entries of src onto 4096 entries of dst: for entry k,
+  // a = count * k / 4096, j = floor(a + 0.5); dst[k] = (src[trunc(a)] +
+  // src[j]) / 2 where j < count, else dst[k] is kept. Does nothing for
+  // count 0 or count > 4095.
+  static void Resample(const double* src, int count, double* dst);
+
+  // Triangle with period 1: 4u, 2 - 4u, 4(u - 1) over the quarters.
+  static double Tri(double u) {
+    if (u < 0.25) return 4.0 * u;
+    if (u < 0.75) return 2.0 - 4.0 * u;
+    return 4.0 * (u - 1.0);
+  }
+
+private:
+  double* Table(int index) { return &tables_[index * kTableSize]; }
+  bool LoadRaw(const std::string& path, double* table);
+  bool LoadWav(const std::string& path, double* table);
+
+  std::string folderName_ = "waveforms";
+  std::string basePath_;
+  // Tables by waveform index 0..20 (index 0 holds the sine table; the slots of
+  // computed shapes 1-6 and 18 are unused).
+  std::vector<double> tables_;
+  std::vector<double> userTables_; // 15 x 4096
+  std::vector<double> scratch_;    // 4096, used while loading files
+};
+
+} // namespace Grindwerk
