@@ -6,8 +6,11 @@ namespace Dsp {
 
 // The state of one channel: one `State` (DirectFormI or DirectFormII) per
 // stage and the anti-denormal offset. The offset starts at 1e-8, flips sign
-// before every sample and enters the first stage's recursion, so a silent
+// before every sample and enters the recursion of every stage, so a silent
 // input leaves tiny alternating values instead of decaying into denormals.
+// (Offsetting only the first stage is not enough: a first stage with zeros
+// at the Nyquist frequency cancels the alternating offset exactly, and the
+// stages after it then decay through denormals.)
 template <class State> class ChannelState {
 public:
   static constexpr double kInitialOffset = 1e-8;
@@ -24,9 +27,8 @@ public:
     const int count = cascade.numStages();
     const BiquadStage* stages = cascade.stages();
     if (count <= 0) return x;
-    x = m_stages[0].process(x, stages[0], m_offset);
-    for (int i = 1; i < count; ++i)
-      x = m_stages[i].process(x, stages[i], 0.0);
+    for (int i = 0; i < count; ++i)
+      x = m_stages[i].process(x, stages[i], m_offset);
     return x;
   }
 
@@ -59,9 +61,9 @@ private:
     double offset = m_offset;
     for (int i = 0; i < count; ++i) {
       offset = -offset;
-      double x = s[0].process(double(data[i]), k[0], offset);
-      for (int j = 1; j < N; ++j)
-        x = s[j].process(x, k[j], 0.0);
+      double x = double(data[i]);
+      for (int j = 0; j < N; ++j)
+        x = s[j].process(x, k[j], offset);
       data[i] = Sample(x);
     }
     for (int j = 0; j < N; ++j)

@@ -10,7 +10,7 @@ public:
   void reset() { m_x2 = m_y2 = m_x1 = m_y1 = 0.0; }
 
   // One sample through one stage; `offset` is the channel's anti-denormal
-  // offset on the first stage and 0 on the others.
+  // offset (see ChannelState).
   double process(double in, const BiquadStage& s, double offset) {
     const double out = s.b0 * in + s.b1 * m_x1 + s.b2 * m_x2 - s.a1 * m_y1 - s.a2 * m_y2 + offset;
     m_x2 = m_x1;

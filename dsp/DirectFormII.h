@@ -10,7 +10,7 @@ public:
   void reset() { m_d1 = m_d2 = 0.0; }
 
   // One sample through one stage; `offset` is the channel's anti-denormal
-  // offset on the first stage and 0 on the others.
+  // offset (see ChannelState).
   double process(double in, const BiquadStage& s, double offset) {
     const double w = in - s.a1 * m_d1 - s.a2 * m_d2 + offset;
     const double out = s.b0 * w + s.b1 * m_d1 + s.b2 * m_d2;
