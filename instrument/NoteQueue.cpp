@@ -28,9 +28,9 @@ void NoteQueue::Add(int offset, uint8_t status, uint8_t data1, uint8_t data2) {
   int pos = mCount;
   if (mCount > mFront && offset < mItems[size_t(mCount - 1)].offset) {
     pos = mCount;
-    while (pos > mFront && mItems[size_t(pos - 1)].offset > offset) --pos;
-    std::copy_backward(mItems.begin() + pos, mItems.begin() + mCount,
-                       mItems.begin() + mCount + 1);
+    while (pos > mFront && mItems[size_t(pos - 1)].offset > offset)
+      --pos;
+    std::copy_backward(mItems.begin() + pos, mItems.begin() + mCount, mItems.begin() + mCount + 1);
   }
   mItems[size_t(pos)] = item;
   ++mCount;
@@ -48,11 +48,13 @@ void NoteQueue::DispatchSample() {
     if (noteOn) {
       if (!mKeys[note]) {
         mKeys[note] = 1;
-        for (NoteListener* l : mOnListeners) l->NoteOn(note, velocity, it.offset);
+        for (NoteListener* l : mOnListeners)
+          l->NoteOn(note, velocity, mSample);
       }
     } else if (mKeys[note]) {
       mKeys[note] = 0;
-      for (NoteListener* l : mOffListeners) l->NoteOff(note, velocity);
+      for (NoteListener* l : mOffListeners)
+        l->NoteOff(note, velocity, mSample);
     }
     ++mFront;
   }
@@ -61,6 +63,7 @@ void NoteQueue::DispatchSample() {
 
 void NoteQueue::EndBlock(int frames) {
   Compact();
-  for (int i = 0; i < mCount; ++i) mItems[size_t(i)].offset -= frames;
+  for (int i = 0; i < mCount; ++i)
+    mItems[size_t(i)].offset -= frames;
   mSample = 0;
 }

@@ -8,9 +8,10 @@
 class NoteListener {
 public:
   virtual ~NoteListener() = default;
-  // offset: frame offset of the message inside the block it arrived for.
-  virtual void NoteOn(int note, int velocity, int offset) = 0;
-  virtual void NoteOff(int note, int velocity) = 0;
+  // sample: the frame of the current block at which the message takes effect
+  // (its offset, or 0 for a negative offset).
+  virtual void NoteOn(int note, int velocity, int sample) = 0;
+  virtual void NoteOff(int note, int velocity, int sample) = 0;
 };
 
 class NoteQueue {

@@ -1,0 +1,81 @@
+#include "instrument/OutputStage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double kSaturationDrive = 4.44;
+constexpr double kSaturationGain = 7.77;
+constexpr double kMinSaturation = 1.0 / 7.77;
+const double kAtanOne = std::atan(1.0);
+
+inline double SaturateSample(double x, double h) {
+  if (h == 0.0) return x;
+  double g = std::max(h, kMinSaturation);
+  return std::clamp(std::atan(x) / kAtanOne * g * kSaturationGain, -1.0, 1.0);
+}
+} // namespace
+
+void OutputStage::Saturate(double* left, double* right, int n, double amount) {
+  for (int i = 0; i < n; ++i) {
+    double h = mSaturation.Step(amount) * kSaturationDrive;
+    left[i] = SaturateSample(left[i], h);
+    right[i] = SaturateSample(right[i], h);
+  }
+}
+
+void OutputStage::DryWet(double* left, double* right, const double* dryLeft, const double* dryRight,
+                         int n, double wet) {
+  for (int i = 0; i < n; ++i) {
+    double w = mMix.Step(wet);
+    left[i] = dryLeft[i] * (1.0 - w) + left[i] * w;
+    right[i] = dryRight[i] * (1.0 - w) + right[i] * w;
+  }
+}
+
+void OutputStage::MixBassLayer(double* left, double* right, const double* bass, int n,
+                               double amount, bool solo) {
+  for (int i = 0; i < n; ++i) {
+    double c = bass[i] * mBass.Step(amount);
+    if (solo) {
+      left[i] = right[i] = c;
+    } else {
+      left[i] += c;
+      right[i] += c;
+    }
+  }
+}
+
+void OutputStage::BalanceAndLevel(double* left, double* right, int n, double level, double pan) {
+  for (int i = 0; i < n; ++i) {
+    double v = mLevel.Step(level);
+    double p = mBalance.Step(pan);
+    if (p < 0.5) {
+      left[i] *= v;
+      right[i] *= 2.0 * p * v;
+    } else {
+      left[i] *= (1.0 - 2.0 * (p - 0.5)) * v;
+      right[i] *= v;
+    }
+  }
+}
+
+void OutputStage::ClipAndMeter(double* left, double* right, int n, bool limit) {
+  const double c = limit ? kClipLimited : kClipOpen;
+  for (int i = 0; i < n; ++i) {
+    // NaN never reaches the host: a sample that lost its value becomes silence.
+    double l = std::isnan(left[i]) ? 0.0 : std::clamp(left[i], -c, c);
+    double r = std::isnan(right[i]) ? 0.0 : std::clamp(right[i], -c, c);
+    left[i] = l;
+    right[i] = r;
+    mPeakLeft = std::max(mPeakLeft, std::fabs(l));
+    mPeakRight = std::max(mPeakRight, std::fabs(r));
+  }
+}
+
+void OutputStage::EndBlock() {
+  if (mResetPeaks) {
+    mPeakLeft = mPeakRight = 0.0;
+    mResetPeaks = false;
+  }
+}
