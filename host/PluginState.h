@@ -1,0 +1,40 @@
+#pragma once
+// The plug-in state a command sets up before its work: state chunks
+// (dispatcher opcodes 23/24), program selection (29 names, 2 selects) and
+// parameters by name (8 names, set through setParameter).
+#include "host/Options.h"
+#include "host/Plugin.h"
+
+#include <string>
+#include <vector>
+
+namespace thudhost {
+
+std::vector<char> ReadFileBytes(const std::string& path, const std::string& what);
+void WriteFileBytes(const std::string& path, const std::vector<char>& bytes);
+
+// The kind of a chunk file when the command line does not say: a file
+// longer than a header plus one double per parameter holds a bank.
+ChunkKind GuessChunkKind(const std::vector<char>& bytes, int32_t numParams);
+
+// Gives the chunk to the plug-in; true when it accepted it.
+bool LoadChunk(Plugin& plugin, std::vector<char>& bytes, ChunkKind kind);
+// Asks the plug-in for its current state. Throws HostError when it gives none.
+std::vector<char> SaveChunk(Plugin& plugin, ChunkKind kind);
+
+// The program index for a number or an exact name. Throws HostError.
+int32_t FindProgram(Plugin& plugin, const std::string& numberOrName);
+
+struct ParameterSetting {
+  int32_t index = -1;
+  float value = 0.0f;
+};
+// Resolves "Name=value" against the parameter names. Throws HostError for
+// a malformed setting, an unknown name or a value outside 0..1.
+ParameterSetting ResolveSetting(Plugin& plugin, const std::string& setting);
+
+// Applies the state options in order: chunk (an unaccepted chunk is an
+// error), program, parameter settings.
+void ApplyStateOptions(Plugin& plugin, const Options& options);
+
+} // namespace thudhost

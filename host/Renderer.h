@@ -1,0 +1,54 @@
+#pragma once
+// The offline audio loop: MIDI events into the plug-in block by block
+// (dispatcher opcode 25 before each process call), the plug-in's outputs
+// into the WAV file.
+#include "host/NoteEvents.h"
+#include "host/Plugin.h"
+#include "host/WavWriter.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace thudhost {
+
+struct RenderSettings {
+  int sampleRate = 44100;
+  int32_t maxBlock = 512;              // the block size given to the plug-in
+  std::optional<uint64_t> varyingSeed; // random block sizes 1..maxBlock
+  bool float64 = false;                // processDoubleReplacing instead of the float callback
+  bool progress = false;
+};
+
+struct RenderResult {
+  int64_t frames = 0;
+  int64_t nonFinite = 0; // NaN or infinite samples, written as 0
+};
+
+// Total frames of a render: the last event's frame plus the tail, and at
+// least one frame past the last event so that it is delivered.
+int64_t RenderLength(const std::vector<FrameMidi>& events, double tailSeconds, int sampleRate);
+
+// Renders totalFrames frames of stereo. The plug-in must be open, set to
+// the sample rate and maxBlock, and resumed. Channel 1 of the plug-in goes
+// left, channel 2 right (a mono plug-in feeds both). Allocates before the
+// loop only.
+RenderResult Render(Plugin& plugin, const std::vector<FrameMidi>& events, int64_t totalFrames,
+                    const RenderSettings& settings, WavWriter& out);
+
+// Deterministic block sizes for --block-varying (a 64-bit mixing
+// generator, identical on every platform).
+class BlockSizes {
+public:
+  BlockSizes(int32_t maxBlock, std::optional<uint64_t> seed) : mMax(maxBlock), mSeed(seed) {
+    mState = seed ? *seed : 0;
+  }
+  int32_t Next();
+
+private:
+  int32_t mMax;
+  std::optional<uint64_t> mSeed;
+  uint64_t mState = 0;
+};
+
+} // namespace thudhost
