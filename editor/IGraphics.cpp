@@ -1,0 +1,399 @@
+#include "editor/IGraphics.h"
+
+#include "editor/IControl.h"
+#include "editor/LiceBitmap.h"
+#include "editor/LiceDraw.h"
+#include "editor/LiceFont.h"
+#include "frame/IParam.h"
+#include "frame/IPlugBase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace {
+
+// ---- process-wide caches (released at process exit) ----
+
+struct ImageCache {
+  std::mutex lock;
+  std::vector<std::pair<int, std::unique_ptr<LICE_IBitmap>>> entries;
+
+  // Returns true and the bitmap (possibly null) when `number` is cached.
+  bool Find(int number, LICE_IBitmap** bm) {
+    for (auto& e : entries)
+      if (e.first == number) {
+        *bm = e.second.get();
+        return true;
+      }
+    return false;
+  }
+};
+
+ImageCache& Images() {
+  static ImageCache cache;
+  return cache;
+}
+
+struct FontEntry {
+  int size, orientation, style;
+  std::string face;
+  std::unique_ptr<LICE_CachedFont> font;
+};
+
+struct FontCache {
+  std::mutex lock;
+  std::vector<FontEntry> entries;
+};
+
+FontCache& Fonts() {
+  static FontCache cache;
+  return cache;
+}
+
+// Finds or creates the cached font for a style; null when no font can be made.
+LICE_CachedFont* CachedFontFor(const TextStyle& style) {
+  FontCache& cache = Fonts();
+  std::lock_guard<std::mutex> lock(cache.lock);
+  for (FontEntry& e : cache.entries)
+    if (e.size == style.size && e.orientation == style.orientation && e.style == style.style &&
+        e.face == style.face)
+      return e.font.get();
+  int quality = style.quality;
+  if (quality < 0 || quality > 3) quality = 0;
+  LICE_PlatformFont* pf = LICE_CreatePlatformFont(
+      style.face, style.size, style.orientation * 10, style.style == TextStyle::kStyleBold ? 700 : 400,
+      style.style == TextStyle::kStyleItalic, quality);
+  if (!pf) return nullptr;
+  auto font = std::make_unique<LICE_CachedFont>();
+  font->SetFromPlatformFont(pf, LICE_FONT_FLAG_OWNS_HFONT | LICE_FONT_FLAG_FORCE_NATIVE);
+  FontEntry e{style.size, style.orientation, style.style, style.face, std::move(font)};
+  cache.entries.push_back(std::move(e));
+  return cache.entries.back().font.get();
+}
+
+int BlitModeFor(const BlendMode* blend) {
+  int kind = blend ? blend->kind : BlendMode::kBlendNone;
+  switch (kind) {
+  case BlendMode::kBlendClobber:
+    return LICE_BLIT_MODE_COPY;
+  case BlendMode::kBlendAdd:
+    return LICE_BLIT_MODE_ADD | LICE_BLIT_USE_ALPHA;
+  case BlendMode::kBlendColorDodge:
+    return LICE_BLIT_MODE_DODGE | LICE_BLIT_USE_ALPHA;
+  default:
+    return LICE_BLIT_MODE_COPY | LICE_BLIT_USE_ALPHA;
+  }
+}
+
+float WeightOf(const BlendMode* blend) { return blend ? blend->weight : 1.0f; }
+
+} // namespace
+
+IGraphics::IGraphics(IPlugBase* plug, int width, int height, int fps)
+    : mPlug(plug), mWidth(std::max(width, 0)), mHeight(std::max(height, 0)), mFPS(fps) {
+  mControls.reserve(4096 / sizeof(IControl*));
+  PrepareBitmaps();
+}
+
+IGraphics::~IGraphics() {
+  mKeyCatcher.reset();
+  ReleaseControls();
+  mDrawBitmap.reset();
+  mTmpBitmap.reset();
+}
+
+LICE_IBitmap* IGraphics::GetDrawBitmap() const { return mDrawBitmap.get(); }
+
+void IGraphics::PrepareBitmaps() {
+  mDrawBitmap = std::make_unique<LICE_SysBitmap>(mWidth, mHeight);
+  LICE_Clear(mDrawBitmap.get(), LICE_RGBA(0, 0, 0, 255));
+  mTmpBitmap = std::make_unique<LICE_MemBitmap>();
+}
+
+// ---- controls ----
+
+int IGraphics::AddControl(IControl* control) {
+  if (!control) return -1;
+  control->SetGUI(this);
+  mControls.push_back(control);
+  return int(mControls.size()) - 1;
+}
+
+void IGraphics::AddBackground(const BitmapStrip& strip) {
+  auto* bg = new IBitmapControl(mPlug, 0, 0, strip);
+  bg->SetGUI(this);
+  mControls.insert(mControls.begin(), bg);
+}
+
+IControl* IGraphics::GetControl(int index) const {
+  return (index >= 0 && index < NControls()) ? mControls[size_t(index)] : nullptr;
+}
+
+void IGraphics::ReleaseControls() {
+  while (!mControls.empty()) {
+    delete mControls.back();
+    mControls.pop_back();
+  }
+  mMouseCapture = mMouseOver = -1;
+}
+
+void IGraphics::SetAllControlsDirty() {
+  for (IControl* c : mControls)
+    c->MarkDirty(false);
+}
+
+void IGraphics::SetKeyCatcher(IControl* control) {
+  mKeyCatcher.reset(control);
+  if (control) control->SetGUI(this);
+}
+
+// ---- images ----
+
+BitmapStrip IGraphics::LoadStrip(int number, const char* fileName, int frames) {
+  ImageCache& cache = Images();
+  LICE_IBitmap* bm = nullptr;
+  bool found;
+  {
+    std::lock_guard<std::mutex> lock(cache.lock);
+    found = cache.Find(number, &bm);
+  }
+  if (!found) {
+    std::unique_ptr<LICE_IBitmap> loaded(LoadImageResource(number, fileName));
+    std::lock_guard<std::mutex> lock(cache.lock);
+    // Another instance may have loaded the same number meanwhile.
+    if (!cache.Find(number, &bm)) {
+      bm = loaded.get();
+      cache.entries.emplace_back(number, std::move(loaded));
+    }
+  }
+  if (!bm || bm->Width() <= 0 || bm->Height() <= 0) return BitmapStrip(bm, 0, 0, frames);
+  return BitmapStrip(bm, bm->Width(), bm->Height(), frames);
+}
+
+// ---- values from the plug-in ----
+
+void IGraphics::PushParameterValue(int index, double value, bool normalized) {
+  if (!normalized) {
+    const IParam* p = mPlug ? mPlug->GetParam(index) : nullptr;
+    if (!p) return;
+    double lo = p->GetMin(), hi = p->GetMax();
+    double shape = p->GetShape() > 0.0 ? p->GetShape() : 1.0;
+    value = std::clamp(value, lo, hi);
+    value = hi > lo ? std::pow((value - lo) / (hi - lo), 1.0 / shape) : 0.0;
+  }
+  for (IControl* c : mControls) {
+    if (c->ParamIdx() == index) c->ReceiveValue(value);
+    for (int a = 0; a < c->NAuxParams(); ++a)
+      if (c->GetAuxParam(a)->paramIdx == index) {
+        c->ReceiveAuxValue(a, value);
+        break;
+      }
+  }
+}
+
+// ---- drawing ----
+
+bool IGraphics::DrawBitmapRegion(LICE_IBitmap* bitmap, const Rect& r, int srcX, int srcY,
+                                 const BlendMode* blend) {
+  if (!bitmap) return false;
+  Rect c = r.Intersect(mDrawRect);
+  if (c.Empty()) return true;
+  LICE_Blit(mDrawBitmap.get(), bitmap, c.L, c.T, srcX + c.L - r.L, srcY + c.T - r.T, c.W(), c.H(),
+            WeightOf(blend), BlitModeFor(blend));
+  return true;
+}
+
+bool IGraphics::FillRect(const Color& color, const Rect& r, const BlendMode* blend) {
+  Rect c = r.Intersect(mDrawRect);
+  if (c.Empty()) return true;
+  int mode = (BlitModeFor(blend) & LICE_BLIT_MODE_MASK) | LICE_BLIT_USE_ALPHA;
+  LICE_FillRect(mDrawBitmap.get(), c.L, c.T, c.W(), c.H(), color.Packed(), WeightOf(blend), mode);
+  return true;
+}
+
+bool IGraphics::DrawLine(const Color& color, int x1, int y1, int x2, int y2,
+                         const BlendMode* blend) {
+  if (mDrawRect.Empty()) return true;
+  LICE_SubBitmap clip(mDrawBitmap.get(), mDrawRect.L, mDrawRect.T, mDrawRect.W(), mDrawRect.H());
+  int ox = clip.X(), oy = clip.Y();
+  float alpha = WeightOf(blend) * float(color.A) / 255.0f;
+  LICE_Line(&clip, x1 - ox, y1 - oy, x2 - ox, y2 - oy, color.Packed(), alpha,
+            BlitModeFor(blend) & LICE_BLIT_MODE_MASK, false);
+  return true;
+}
+
+bool IGraphics::DrawText(TextStyle& style, const char* text, Rect& r, bool measure) {
+  if (!text || !text[0]) return true;
+  LICE_CachedFont* font = style.cachedFont;
+  if (!font) {
+    font = CachedFontFor(style);
+    if (!font) return false;
+    style.cachedFont = font;
+  }
+  font->SetFontColor(style.color.Packed());
+  int flags = LICE_DT_NOCLIP;
+  if (style.color.A != 255) flags |= LICE_DT_USEFGALPHA;
+  if (style.align == TextStyle::kAlignCenter)
+    flags |= LICE_DT_CENTER;
+  else if (style.align == TextStyle::kAlignFar)
+    flags |= LICE_DT_RIGHT;
+
+  if (measure) {
+    LICE_TextRect ext{0, 0, 0, 0};
+    font->DrawText(nullptr, text, -1, &ext, flags | LICE_DT_CALCRECT);
+    int w = ext.right - ext.left, h = ext.bottom - ext.top;
+    if (style.align == TextStyle::kAlignCenter) {
+      int m = (r.L + r.R) / 2;
+      r.L = m - w / 2;
+      r.R = r.L + w;
+    } else if (style.align == TextStyle::kAlignFar) {
+      r.L = r.R - w;
+    } else {
+      r.R = r.L + w;
+    }
+    r.B = r.T + h;
+    return true;
+  }
+  // Drawing is limited to the current draw rectangle.
+  if (mDrawRect.Empty()) return true;
+  LICE_SubBitmap clip(mDrawBitmap.get(), mDrawRect.L, mDrawRect.T, mDrawRect.W(), mDrawRect.H());
+  if (clip.Width() <= 0) return true;
+  LICE_TextRect tr{r.L - clip.X(), r.T - clip.Y(), r.R - clip.X(), r.B - clip.Y()};
+  font->DrawText(&clip, text, -1, &tr, flags);
+  return true;
+}
+
+bool IGraphics::MeasureText(TextStyle& style, const char* text, Rect& r) {
+  return DrawText(style, text, r, true);
+}
+
+bool IGraphics::CollectDirty(Rect& r) {
+  Rect dirty;
+  bool any = false;
+  for (IControl* c : mControls)
+    if (c->IsDirty()) {
+      dirty = dirty.Union(c->GetRect());
+      any = true;
+    }
+  if (any) {
+    r = dirty;
+    mIdleTicks = 0;
+    return true;
+  }
+  if (++mIdleTicks > 3) {
+    for (IControl* c : mControls)
+      c->IdleRefresh();
+    mIdleTicks = 0;
+  }
+  return false;
+}
+
+bool IGraphics::Draw(const Rect& r) {
+  if (mControls.empty()) return true;
+  mDrawRect = r;
+  for (IControl* c : mControls)
+    if (!c->IsHidden() && r.Intersects(c->GetRect())) c->Draw(this);
+  for (IControl* c : mControls)
+    c->MarkClean();
+  return PresentRect(r);
+}
+
+void IGraphics::Resize(int width, int height) {
+  mMouseCapture = mMouseOver = -1;
+  mWidth = std::max(width, 0);
+  mHeight = std::max(height, 0);
+  ReleaseControls();
+  mDrawBitmap.reset();
+  mTmpBitmap.reset();
+  PrepareBitmaps();
+  if (mPlug) mPlug->EditorResized();
+}
+
+// ---- events ----
+
+int IGraphics::GetMouseControlIdx(int x, int y, bool mouseOver) {
+  if (mMouseCapture >= 0) return mMouseCapture;
+  for (int i = NControls() - 1; i >= 0; --i) {
+    IControl* c = mControls[size_t(i)];
+    if (c->IsHidden()) continue;
+    if (c->IsGrayed() && !(mouseOver && c->MouseOverWhenGrayed())) continue;
+    if (c->Contains(x, y)) return i;
+  }
+  return -1;
+}
+
+void IGraphics::OnPress(int x, int y, const MouseMods& mods) {
+  mMouseCapture = -1;
+  mMouseX = mMouseY = 0;
+  int i = GetMouseControlIdx(x, y);
+  IControl* c = GetControl(i);
+  if (!c) return;
+  mMouseCapture = i;
+  mMouseX = x;
+  mMouseY = y;
+  c->OnPress(x, y, mods);
+  int param = c->ParamIdx();
+  if (param >= 0 && mPlug) mPlug->BeginParameterEdit(param);
+}
+
+void IGraphics::OnRelease(int x, int y, const MouseMods& mods) {
+  int i = GetMouseControlIdx(x, y);
+  mMouseCapture = -1;
+  IControl* c = GetControl(i);
+  if (!c) return;
+  c->OnRelease(x, y, mods);
+  int param = c->ParamIdx();
+  if (param >= 0 && mPlug) mPlug->EndParameterEdit(param);
+}
+
+void IGraphics::OnDrag(int x, int y, const MouseMods& mods) {
+  IControl* c = GetControl(mMouseCapture);
+  if (!c) return;
+  if (x == mMouseX && y == mMouseY) return;
+  int dx = x - mMouseX, dy = y - mMouseY;
+  mMouseX = x;
+  mMouseY = y;
+  c->OnDrag(x, y, dx, dy, mods);
+}
+
+bool IGraphics::OnDoubleClick(int x, int y, const MouseMods& mods) {
+  mMouseCapture = -1;
+  int i = GetMouseControlIdx(x, y);
+  IControl* c = GetControl(i);
+  if (!c) return false;
+  if (c->DoubleClickAsPress()) {
+    mMouseCapture = i;
+    mMouseX = x;
+    mMouseY = y;
+    c->OnPress(x, y, mods);
+    return true;
+  }
+  c->OnDoubleClick(x, y, mods);
+  return false;
+}
+
+void IGraphics::OnWheel(int x, int y, const MouseMods& mods, int steps) {
+  IControl* c = GetControl(GetMouseControlIdx(x, y));
+  if (c) c->OnWheel(x, y, mods, steps);
+}
+
+bool IGraphics::OnPointerOver(int x, int y, const MouseMods& mods) {
+  (void)x;
+  (void)y;
+  (void)mods;
+  if (!mHandleMouseOver) return false;
+  return false;
+}
+
+void IGraphics::OnPointerLeave() {}
+
+bool IGraphics::OnKey(int x, int y, int key) {
+  int i = GetMouseControlIdx(x, y);
+  if (i >= 1) {
+    if (IControl* c = GetControl(i)) return c->OnKey(x, y, key);
+  }
+  return mKeyCatcher ? mKeyCatcher->OnKey(x, y, key) : false;
+}

@@ -1,0 +1,377 @@
+#include "editor/LiceFont.h"
+
+#include "editor/LiceDraw.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <string>
+
+struct LICE_PlatformFont {
+  FT_Face face = nullptr;
+  int height = 0;     // requested cell height in pixels
+  int escapement = 0; // tenths of a degree (recorded only)
+  bool bold = false, italic = false;
+  bool synthBold = false, synthItalic = false;
+  int quality = 0;
+  int ascent = 0;     // pixels above the baseline
+  int lineHeight = 0; // ascent + descent
+};
+
+namespace {
+
+// FreeType library and fontconfig: process-wide, created on first use and
+// kept for the life of the process (fonts cached process-wide are released
+// at exit and still need the library then).
+std::mutex& LibraryMutex() {
+  static std::mutex m;
+  return m;
+}
+
+FT_Library Library() {
+  static FT_Library lib = [] {
+    FT_Library l = nullptr;
+    if (FT_Init_FreeType(&l) != 0) l = nullptr;
+    return l;
+  }();
+  return lib;
+}
+
+// Font file (and face index) that fontconfig gives for a family; empty when
+// there is none.
+std::string MatchFamily(const char* family, bool bold, bool italic, int* index) {
+  static bool fcReady = FcInit() == FcTrue;
+  if (!fcReady) return std::string();
+  FcPattern* pat = FcPatternCreate();
+  if (!pat) return std::string();
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pat, &result);
+  std::string file;
+  if (match) {
+    FcChar8* path = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
+      file = reinterpret_cast<const char*>(path);
+    int idx = 0;
+    if (FcPatternGetInteger(match, FC_INDEX, 0, &idx) == FcResultMatch) *index = idx;
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pat);
+  return file;
+}
+
+FT_Face OpenFace(const std::string& file, int index) {
+  FT_Library lib = Library();
+  if (!lib || file.empty()) return nullptr;
+  FT_Face face = nullptr;
+  if (FT_New_Face(lib, file.c_str(), index, &face) != 0) return nullptr;
+  return face;
+}
+
+bool SizeFace(FT_Face face, int height) {
+  FT_Size_RequestRec req{};
+  req.type = FT_SIZE_REQUEST_TYPE_CELL;
+  req.width = 0;
+  req.height = FT_Long(height) * 64;
+  if (FT_IS_SCALABLE(face)) return FT_Request_Size(face, &req) == 0;
+  return face->num_fixed_sizes > 0 && FT_Select_Size(face, 0) == 0;
+}
+
+} // namespace
+
+LICE_PlatformFont* LICE_CreatePlatformFont(const char* face, int height, int escapement, int weight,
+                                           bool italic, int quality) {
+  if (height <= 0 || height > 2048) return nullptr;
+  std::lock_guard<std::mutex> lock(LibraryMutex());
+  bool bold = weight >= 600;
+  FT_Face ft = nullptr;
+  if (face && face[0] == '/') {
+    ft = OpenFace(face, 0); // a font file named directly: no fallback
+  } else {
+    int index = 0;
+    const char* family = (face && face[0]) ? face : "sans-serif";
+    ft = OpenFace(MatchFamily(family, bold, italic, &index), index);
+    if (!ft) {
+      index = 0;
+      ft = OpenFace(MatchFamily("sans-serif", bold, italic, &index), index);
+    }
+  }
+  if (!ft) return nullptr;
+  if (!SizeFace(ft, height)) {
+    FT_Done_Face(ft);
+    return nullptr;
+  }
+  auto* f = new (std::nothrow) LICE_PlatformFont;
+  if (!f) {
+    FT_Done_Face(ft);
+    return nullptr;
+  }
+  f->face = ft;
+  f->height = height;
+  f->escapement = escapement;
+  f->bold = bold;
+  f->italic = italic;
+  f->synthBold = bold && !(ft->style_flags & FT_STYLE_FLAG_BOLD);
+  f->synthItalic = italic && !(ft->style_flags & FT_STYLE_FLAG_ITALIC);
+  f->quality = quality;
+  f->ascent = int((ft->size->metrics.ascender + 63) >> 6);
+  int descent = int((-ft->size->metrics.descender + 63) >> 6);
+  f->lineHeight = std::max(1, f->ascent + descent);
+  return f;
+}
+
+void LICE_DestroyPlatformFont(LICE_PlatformFont* font) {
+  if (!font) return;
+  std::lock_guard<std::mutex> lock(LibraryMutex());
+  if (font->face) FT_Done_Face(font->face);
+  delete font;
+}
+
+// ---- LICE_CachedFont ----
+
+LICE_CachedFont::LICE_CachedFont() { Clear(); }
+
+LICE_CachedFont::~LICE_CachedFont() {
+  if ((mFlags & LICE_FONT_FLAG_OWNS_HFONT) && mFont) LICE_DestroyPlatformFont(mFont);
+}
+
+void LICE_CachedFont::Clear() {
+  for (int i = 0; i < 128; ++i) {
+    mLowGlyphs[i] = Glyph();
+    mLowGlyphs[i].code = uint32_t(i);
+  }
+  mHighGlyphs.clear();
+  mCoverage.clear();
+}
+
+void LICE_CachedFont::SetFromPlatformFont(LICE_PlatformFont* font, int flags) {
+  if ((mFlags & LICE_FONT_FLAG_OWNS_HFONT) && mFont && mFont != font)
+    LICE_DestroyPlatformFont(mFont);
+  mFont = font;
+  mFlags = flags;
+  mLineHeight = font ? font->lineHeight : 0;
+  mAscent = font ? font->ascent : 0;
+  Clear();
+  if (font && (flags & LICE_FONT_FLAG_PRECALCALL))
+    for (uint32_t c = 0; c < 128; ++c)
+      FindGlyph(c);
+}
+
+LICE_pixel LICE_CachedFont::SetFontColor(LICE_pixel color) {
+  LICE_pixel old = mColor;
+  mColor = color;
+  return old;
+}
+LICE_pixel LICE_CachedFont::SetBackgroundColor(LICE_pixel color) {
+  LICE_pixel old = mBackground;
+  mBackground = color;
+  return old;
+}
+LICE_pixel LICE_CachedFont::SetOutlineColor(LICE_pixel color) {
+  LICE_pixel old = mOutline;
+  mOutline = color;
+  return old;
+}
+
+LICE_CachedFont::Glyph* LICE_CachedFont::FindGlyph(uint32_t code) {
+  if (!mFont) return nullptr;
+  Glyph* g;
+  if (code < 128) {
+    g = &mLowGlyphs[code];
+  } else {
+    auto it = std::lower_bound(mHighGlyphs.begin(), mHighGlyphs.end(), code,
+                               [](const Glyph& a, uint32_t c) { return a.code < c; });
+    if (it == mHighGlyphs.end() || it->code != code) {
+      if (mHighGlyphs.size() == mHighGlyphs.capacity())
+        mHighGlyphs.reserve(mHighGlyphs.size() + 4096 / sizeof(Glyph));
+      Glyph fresh;
+      fresh.code = code;
+      it = mHighGlyphs.insert(it, fresh);
+    }
+    g = &*it;
+  }
+  if (g->offset == 0) RenderGlyph(*g);
+  return g;
+}
+
+void LICE_CachedFont::RenderGlyph(Glyph& g) {
+  g.offset = -1;
+  g.width = g.height = g.advance = g.left = g.top = 0;
+  if (g.code < 32 || g.code == 0x7F) return; // control characters: nothing
+  FT_Face face = mFont->face;
+  bool mono = mFont->quality == LICE_FONT_QUALITY_MONO;
+  FT_Int32 load = FT_LOAD_DEFAULT | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_LIGHT);
+  if (FT_Load_Char(face, g.code, load) != 0) return;
+  FT_GlyphSlot slot = face->glyph;
+  if (mFont->synthItalic) FT_GlyphSlot_Oblique(slot);
+  if (mFont->synthBold) FT_GlyphSlot_Embolden(slot);
+  g.advance = int((slot->advance.x + 32) >> 6);
+  if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
+      FT_Render_Glyph(slot, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)
+    return;
+  const FT_Bitmap& bm = slot->bitmap;
+  if (bm.width == 0 || bm.rows == 0) return;
+  if (bm.pixel_mode != FT_PIXEL_MODE_MONO && bm.pixel_mode != FT_PIXEL_MODE_GRAY) return;
+  int w = int(bm.width), h = int(bm.rows);
+  size_t start = mCoverage.size();
+  size_t need = start + size_t(w) * size_t(h);
+  if (need > mCoverage.capacity()) mCoverage.reserve((need + 65535) & ~size_t(65535));
+  mCoverage.resize(need);
+  uint8_t* dst = mCoverage.data() + start;
+  bool invert = (mFlags & LICE_FONT_FLAG_FX_INVERT) != 0;
+  bool threshold = (mFlags & LICE_FONT_FLAG_FX_MONO) != 0;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = bm.buffer + ptrdiff_t(y) * bm.pitch;
+    for (int x = 0; x < w; ++x) {
+      int c;
+      if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
+        c = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+      else
+        c = row[x];
+      if (invert) c = 255 - c;
+      if (threshold) c = c > 130 ? 255 : 0;
+      dst[y * w + x] = uint8_t(c);
+    }
+  }
+  g.offset = int(start) + 1;
+  g.width = w;
+  g.height = h;
+  g.left = slot->bitmap_left;
+  g.top = mAscent - slot->bitmap_top;
+}
+
+uint32_t LICE_CachedFont::NextChar(const unsigned char* s, int length, int& i) {
+  unsigned c = s[i];
+  auto cont = [&](int k) { return i + k < length && (s[i + k] & 0xC0) == 0x80; };
+  if (c >= 0xC0 && c < 0xE0 && cont(1)) {
+    uint32_t code = ((c & 0x1Fu) << 6) | (s[i + 1] & 0x3Fu);
+    i += 2;
+    return code;
+  }
+  if (c >= 0xE0 && c < 0xF0 && cont(1) && cont(2)) {
+    uint32_t code = ((c & 0x0Fu) << 12) | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3Fu);
+    i += 3;
+    return code;
+  }
+  if (c >= 0xF0 && c < 0xF8 && cont(1) && cont(2) && cont(3)) {
+    i += 4;
+    return ' '; // outside the 16-bit range: shown as a blank
+  }
+  i += 1;
+  return c; // ASCII, or an invalid byte standing for itself
+}
+
+int LICE_CachedFont::DrawText(LICE_IBitmap* bm, const char* text, int length, LICE_TextRect* rect,
+                              int flags) {
+  if (!text || !rect || !mFont) return 0;
+  const auto* s = reinterpret_cast<const unsigned char*>(text);
+  if (length < 0) length = int(std::strlen(text));
+  const bool singleLine = (flags & LICE_DT_SINGLELINE) != 0;
+
+  // Decode into characters; 0 marks a line break.
+  std::vector<uint32_t> chars;
+  chars.reserve(size_t(length) + 1);
+  for (int i = 0; i < length && s[i];) {
+    uint32_t c = NextChar(s, length, i);
+    if (c == '\r') continue;
+    if (c == '\n') c = singleLine ? ' ' : 0;
+    chars.push_back(c);
+  }
+  // Line widths and the extent.
+  std::vector<int> lineWidths(1, 0);
+  for (uint32_t c : chars) {
+    if (c == 0) {
+      lineWidths.push_back(0);
+      continue;
+    }
+    if (const Glyph* g = FindGlyph(c)) lineWidths.back() += g->advance;
+  }
+  const int lineStep = mLineHeight + mLineSpacing;
+  const int nLines = int(lineWidths.size());
+  const int width = *std::max_element(lineWidths.begin(), lineWidths.end());
+  const int height = nLines * mLineHeight + (nLines - 1) * mLineSpacing;
+  if (flags & LICE_DT_CALCRECT) {
+    rect->right = rect->left + width;
+    rect->bottom = rect->top + height;
+    return height;
+  }
+  if (!bm || bm->Width() <= 0 || bm->Height() <= 0 || !bm->PixelPointer()) return height;
+
+  float alpha = mAlpha;
+  if (flags & LICE_DT_USEFGALPHA) alpha *= float(LICE_GETA(mColor)) / 255.0f;
+  int a256 = alpha >= 1.0f ? 256 : (alpha > 0.0f ? int(alpha * 256.0f) : 0);
+  if (a256 <= 0) return height;
+
+  // Clip region: the bitmap, and the rectangle unless told not to clip.
+  int cx0 = 0, cy0 = 0, cx1 = bm->Width(), cy1 = bm->Height();
+  if (!(flags & LICE_DT_NOCLIP)) {
+    cx0 = std::max(cx0, rect->left);
+    cy0 = std::max(cy0, rect->top);
+    cx1 = std::min(cx1, rect->right);
+    cy1 = std::min(cy1, rect->bottom);
+  }
+  if (cx1 <= cx0 || cy1 <= cy0) return height;
+
+  const int rw = rect->right - rect->left, rh = rect->bottom - rect->top;
+  int y = rect->top;
+  if (flags & LICE_DT_VCENTER)
+    y = rect->top + (rh - height) / 2;
+  else if (flags & LICE_DT_BOTTOM)
+    y = rect->bottom - height;
+
+  const int cr = int(LICE_GETR(mColor)), cg = int(LICE_GETG(mColor)), cb = int(LICE_GETB(mColor));
+  size_t ci = 0;
+  for (int line = 0; line < nLines; ++line, y += lineStep) {
+    const int lw = lineWidths[size_t(line)];
+    int x = rect->left;
+    if (flags & LICE_DT_CENTER)
+      x = rect->left + (rw - lw) / 2;
+    else if (flags & LICE_DT_RIGHT)
+      x = rect->right - lw;
+    for (; ci < chars.size() && chars[ci] != 0; ++ci) {
+      const Glyph* gp = FindGlyph(chars[ci]);
+      if (!gp) continue;
+      const Glyph g = *gp;
+      if (mBackgroundMode == 2) {
+        int fx0 = std::max(x, cx0), fx1 = std::min(x + g.advance, cx1);
+        int fy0 = std::max(y, cy0), fy1 = std::min(y + mLineHeight, cy1);
+        if (fx1 > fx0 && fy1 > fy0)
+          LICE_FillRect(bm, fx0, fy0, fx1 - fx0, fy1 - fy0, mBackground, 1.0f, 0);
+      }
+      if (g.offset > 0) {
+        const uint8_t* cov = mCoverage.data() + (g.offset - 1);
+        int gx = x + g.left, gy = y + g.top;
+        int x0 = std::max(gx, cx0), x1 = std::min(gx + g.width, cx1);
+        int y0 = std::max(gy, cy0), y1 = std::min(gy + g.height, cy1);
+        for (int py = y0; py < y1; ++py) {
+          const uint8_t* crow = cov + (py - gy) * g.width;
+          uint8_t* d = reinterpret_cast<uint8_t*>(LICE_PixelAt(bm, x0, py));
+          for (int px = x0; px < x1; ++px, d += 4) {
+            int c = crow[px - gx];
+            if (!c) continue;
+            int w = ((c + (c >> 7)) * a256) >> 8; // 0..256
+            if (w <= 0) continue;
+            d[LICE_PIXEL_B] = uint8_t(d[LICE_PIXEL_B] + ((cb - d[LICE_PIXEL_B]) * w) / 256);
+            d[LICE_PIXEL_G] = uint8_t(d[LICE_PIXEL_G] + ((cg - d[LICE_PIXEL_G]) * w) / 256);
+            d[LICE_PIXEL_R] = uint8_t(d[LICE_PIXEL_R] + ((cr - d[LICE_PIXEL_R]) * w) / 256);
+            d[LICE_PIXEL_A] = uint8_t(d[LICE_PIXEL_A] + ((255 - d[LICE_PIXEL_A]) * w) / 256);
+          }
+        }
+      }
+      x += g.advance;
+    }
+    ++ci; // skip the line break
+  }
+  return height;
+}
