@@ -53,7 +53,10 @@ void ADSR::Step(int n) {
     const double length = timeScale * releaseS * sampleRate;
     const double fall = length > 0.0 ? 1.0 - releaseCount / length : 0.0;
     output = std::clamp(fall * level, 0.0, 1.0);
-    if (releaseCount >= static_cast<long long>(length)) stage = kIdle;
+    if (releaseCount >= static_cast<long long>(length)) {
+      stage = kIdle;
+      output = 0.0; // the line ends at 0, also when its length is fractional
+    }
     break;
   }
   default:

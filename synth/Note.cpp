@@ -226,6 +226,9 @@ void Note::Render(double* outLeft, double* outRight, double* bassBus, int n) {
   const double* bass = BufferData(kBassBuffer);
 
   for (int j = first; j < n; ++j) {
+    // Once both envelopes have finished the voice is silent from that very
+    // sample on (the click included), not from the end of the block.
+    if (IsIdle()) break;
     if (releaseOffset_ >= 0 && j >= releaseOffset_) {
       volumeEnvelope.Release();
       filterEnvelope.Release();
