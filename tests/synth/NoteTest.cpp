@@ -424,3 +424,24 @@ TEST(OscillatorFilters, FullResonanceWithMovingCutoffStaysFinite) {
   }
   EXPECT_LT(peak, kOscFilterStateLimit);
 }
+
+// At full resonance the filters still decay: a steady tone at the resonance
+// does not build up without bound, and the ringing dies away once it stops.
+TEST(OscillatorFilters, FullResonanceIsDampedJustEnough) {
+  for (double cut : {0.05, 0.2, 0.6}) {
+    BiquadTweakedButterworthHP<double> hp;
+    const double fc = cut * 0.5 * 0.957; // cycles per sample
+    double peak = 0.0;
+    for (int i = 0; i < 400000; ++i)
+      peak = std::max(peak, std::fabs(hp.Process(std::sin(2 * M_PI * fc * i), cut, 1.0)));
+    EXPECT_LT(peak, 200.0) << cut;
+    EXPECT_GT(peak, 10.0) << cut; // still strongly resonant
+
+    FourPoleLowpass lp;
+    for (int i = 0; i < 1000; ++i) lp.Process(i == 0 ? 1.0 : 1e-300, cut, 1.0);
+    double ringing = 0.0;
+    for (int i = 0; i < 1000; ++i) ringing = std::max(ringing, std::fabs(lp.Process(1e-300, cut, 1.0)));
+    for (int i = 0; i < 50000; ++i) lp.Process(1e-300, cut, 1.0);
+    EXPECT_LT(std::fabs(lp.Process(1e-300, cut, 1.0)), 1e-3 * std::max(ringing, 1e-12)) << cut;
+  }
+}
