@@ -5,12 +5,14 @@
 namespace Dsp {
 
 // The state of one channel: one `State` (DirectFormI or DirectFormII) per
-// stage and the anti-denormal offset. The offset starts at 1e-8, flips sign
-// before every sample and enters the recursion of every stage, so a silent
-// input leaves tiny alternating values instead of decaying into denormals.
-// (Offsetting only the first stage is not enough: a first stage with zeros
-// at the Nyquist frequency cancels the alternating offset exactly, and the
-// stages after it then decay through denormals.)
+// stage and the anti-denormal offset. The offset starts at 1e-8 and flips
+// sign before every sample, so a silent input leaves tiny alternating values
+// instead of decaying into denormals. The first stage's recursion gets the
+// offset itself. Every further stage gets it scaled by its own denominator
+// at the Nyquist frequency (1 - a1 + a2): that stage's recursion then also
+// settles at about +-1e-8 whatever reaches it (a first stage with zeros at
+// the Nyquist frequency cancels the alternating values exactly), while poles
+// near the Nyquist frequency cannot amplify the offset into an audible tone.
 template <class State> class ChannelState {
 public:
   static constexpr double kInitialOffset = 1e-8;
@@ -27,8 +29,9 @@ public:
     const int count = cascade.numStages();
     const BiquadStage* stages = cascade.stages();
     if (count <= 0) return x;
-    for (int i = 0; i < count; ++i)
-      x = m_stages[i].process(x, stages[i], m_offset);
+    x = m_stages[0].process(x, stages[0], m_offset);
+    for (int i = 1; i < count; ++i)
+      x = m_stages[i].process(x, stages[i], m_offset * nyquistDenominator(stages[i]));
     return x;
   }
 
@@ -49,6 +52,8 @@ public:
   }
 
 private:
+  static double nyquistDenominator(const BiquadStage& s) { return 1.0 - s.a1 + s.a2; }
+
   // Works on local copies of the coefficients and state so that the loop
   // keeps them in registers; stores through `data` could otherwise alias them.
   template <int N, class Sample> void run(int count, Sample* data, const Cascade& cascade) {
@@ -58,12 +63,16 @@ private:
       k[j] = cascade.stage(j);
       s[j] = m_stages[j];
     }
+    double scale[N];
+    scale[0] = 1.0;
+    for (int j = 1; j < N; ++j)
+      scale[j] = nyquistDenominator(k[j]);
     double offset = m_offset;
     for (int i = 0; i < count; ++i) {
       offset = -offset;
       double x = double(data[i]);
       for (int j = 0; j < N; ++j)
-        x = s[j].process(x, k[j], offset);
+        x = s[j].process(x, k[j], offset * scale[j]);
       data[i] = Sample(x);
     }
     for (int j = 0; j < N; ++j)

@@ -11,8 +11,15 @@ namespace {
 
 using Complex = std::complex<double>;
 
-constexpr double kMinEdge = 1e-8;
-constexpr double kMaxEdge = 3.141592643589793; // pi - 1e-8
+// Band edges are held inside (kMinEdge, kMaxEdge) rad. An edge closer to 0
+// or pi puts a pole pair so near the unit circle that its response takes
+// minutes to die away and evaluates to 0/0 at 0 Hz; near pi the alternating
+// anti-denormal offset also sits on the poles' resonance and grows into a
+// loud tone at the Nyquist frequency. 1e-3 rad is about 7 Hz at 44.1 kHz;
+// the upper margin of 0.05 rad (about 350 Hz there) keeps that tone near
+// -100 dB.
+constexpr double kMinEdge = 1e-3;
+constexpr double kMaxEdge = kPi - 0.05;
 
 // Band edges in radians per sample, held inside (0, pi).
 void bandEdges(double fc, double bw, double& w1, double& w2) {

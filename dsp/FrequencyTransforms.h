@@ -15,7 +15,7 @@ void lowPassTransform(double fc, PoleZeroLayout& digital, const PoleZeroLayout& 
 void highPassTransform(double fc, PoleZeroLayout& digital, const PoleZeroLayout& analog);
 
 // Band pass centred on fc, bw wide; every analog root gives two digital
-// roots. The band edges are held inside (1e-8, pi - 1e-8) rad. Normal at the
+// roots. The band edges are held inside (1e-3, pi - 0.05) rad. Normal at the
 // geometric band centre (for a normal of 0), gain copied.
 void bandPassTransform(double fc, double bw, PoleZeroLayout& digital, const PoleZeroLayout& analog);
 

@@ -51,6 +51,32 @@ TEST(Denormals, SilenceSettlesAtTinyValuesWithoutDenormals) {
   }
 }
 
+// The offset alternates at the Nyquist frequency; poles close to it (a high
+// pass at the top of the cutoff range, strong resonance) must not turn it
+// into an audible tone. (Direct form I adds the offset after the first
+// stage's numerator, so it is only used here where the units use it.)
+template <class D, class State> double silentPeak(const Dsp::FilterParams& p) {
+  Dsp::FilterDesign<D, 2, State> filter;
+  filter.setParams(p);
+  const std::vector<double> out = run(filter, std::vector<double>(100000, 0.0), 1000);
+  double peak = 0;
+  for (double y : out)
+    peak = std::max(peak, std::fabs(y));
+  return peak;
+}
+
+TEST(Denormals, OffsetStaysInaudibleWithPolesNearTheNyquistFrequency) {
+  namespace CH = Dsp::ChebyshevI::Design;
+  namespace RBJ = Dsp::RBJ::Design;
+  for (double ripple : {0.01, 3.0, 12.0}) {
+    const Dsp::FilterParams p = params({44100, 4, 22040, ripple});
+    EXPECT_LT((silentPeak<CH::HighPass<4>, Dsp::DirectFormII>(p)), 1e-6) << ripple;
+    const Dsp::FilterParams p2 = params({44100, 2, 21000, ripple});
+    EXPECT_LT((silentPeak<CH::HighPass<2>, Dsp::DirectFormI>(p2)), 1e-5) << ripple;
+  }
+  EXPECT_LT((silentPeak<RBJ::HighPass, Dsp::DirectFormII>(params({44100, 22040, 16}))), 1e-6);
+}
+
 struct ResetClears {
   template <class D> void visit(const Dsp::FilterParams& p, const char* label) {
     Dsp::FilterDesign<D, 2, Dsp::DirectFormI> withReset, without;

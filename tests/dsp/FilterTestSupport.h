@@ -63,7 +63,7 @@ inline double chebyshevMagnitude(double omega, int n, double rippleDb) {
   return 1.0 / std::sqrt(1.0 + eps2 * t * t);
 }
 
-// Band edges (radians per sample) as the designs hold them.
+// Band edges (radians per sample), held inside (1e-3, pi - 0.05).
 struct BandEdges {
   double w1, w2;
 };
@@ -71,8 +71,8 @@ struct BandEdges {
 inline BandEdges bandEdges(double fc, double bw) {
   double w1 = 2 * kPi * fc - kPi * bw;
   double w2 = w1 + 2 * kPi * bw;
-  if (w1 < 1e-8) w1 = 1e-8;
-  if (w2 > kPi - 1e-8) w2 = kPi - 1e-8;
+  if (w1 < 1e-3) w1 = 1e-3;
+  if (w2 > kPi - 0.05) w2 = kPi - 0.05;
   return {w1, w2};
 }
 
