@@ -303,7 +303,11 @@ TEST_P(VoiceAtRate, RenderingAllocatesNothing) {
   out.left.assign(size_t(frames), 0.0);
   out.right = out.left;
   out.bass = out.left;
-  rig.Run(512, 512, {}); // sizes the rig's own scratch
+  rig.Run(512, 512, {});      // sizes the rig's own scratch
+  StartCountingAllocations(); // the counter itself sees allocations
+  void* volatile probe = ::operator new(16);
+  ::operator delete(probe);
+  ASSERT_EQ(StopCountingAllocations(), 1u);
   StartCountingAllocations();
   for (long long b = 0; b + 512 <= frames; b += 512)
     rig.Block(b, 512, events, out);
@@ -438,10 +442,37 @@ TEST(OscillatorFilters, FullResonanceIsDampedJustEnough) {
     EXPECT_GT(peak, 10.0) << cut; // still strongly resonant
 
     FourPoleLowpass lp;
-    for (int i = 0; i < 1000; ++i) lp.Process(i == 0 ? 1.0 : 1e-300, cut, 1.0);
+    for (int i = 0; i < 1000; ++i)
+      lp.Process(i == 0 ? 1.0 : 1e-300, cut, 1.0);
     double ringing = 0.0;
-    for (int i = 0; i < 1000; ++i) ringing = std::max(ringing, std::fabs(lp.Process(1e-300, cut, 1.0)));
-    for (int i = 0; i < 50000; ++i) lp.Process(1e-300, cut, 1.0);
+    for (int i = 0; i < 1000; ++i)
+      ringing = std::max(ringing, std::fabs(lp.Process(1e-300, cut, 1.0)));
+    for (int i = 0; i < 50000; ++i)
+      lp.Process(1e-300, cut, 1.0);
     EXPECT_LT(std::fabs(lp.Process(1e-300, cut, 1.0)), 1e-3 * std::max(ringing, 1e-12)) << cut;
   }
+}
+
+TEST(VoiceContext, DerivedRatios) {
+  EXPECT_DOUBLE_EQ(TuneRatioFromValue(0.0), 1.0 / 1.059463094359);
+  EXPECT_DOUBLE_EQ(TuneRatioFromValue(0.5), 1.0);
+  EXPECT_DOUBLE_EQ(TuneRatioFromValue(1.0), 1.059463094359);
+  EXPECT_DOUBLE_EQ(OctaveRatioFromValue(0.0), 0.5);
+  EXPECT_DOUBLE_EQ(OctaveRatioFromValue(0.5), 1.0);
+  EXPECT_DOUBLE_EQ(OctaveRatioFromValue(1.0), 2.0);
+
+  std::vector<double> settings = DefaultSettings();
+  settings[kOsc2Tune] = 1.0;
+  settings[kOsc3Pitch] = 0.0;
+  settings[kGlobalTranspose] = 1.0;
+  VoiceContext context;
+  context.settings = settings.data();
+  context.RecomputeAll();
+  EXPECT_DOUBLE_EQ(context.tuneRatio[0], 1.0);
+  EXPECT_DOUBLE_EQ(context.tuneRatio[1], 1.059463094359);
+  EXPECT_DOUBLE_EQ(context.pitchRatio[2], 0.5);
+  EXPECT_DOUBLE_EQ(context.transposeRatio, 2.0);
+  settings[kOsc1Pitch] = 0.75;
+  context.ParameterChanged(kOsc1Pitch);
+  EXPECT_DOUBLE_EQ(context.pitchRatio[0], 1.5);
 }
