@@ -102,6 +102,7 @@ void Note::ResetForNote(double noteVelocity) {
   // The FM phase carries over; folding it keeps its precision over long
   // sessions without changing its value.
   fmModulator.phase = std::fmod(fmModulator.phase, kTwoPi);
+  if (!std::isfinite(fmModulator.phase)) fmModulator.phase = 0.0;
   ClearFilters();
   velocity = noteVelocity;
   velocityGain = noteVelocity / 127.0;
@@ -285,9 +286,15 @@ void Note::Render(double* outLeft, double* outRight, double* bassBus, int n) {
       const double g = envelopeValue * velocityGain;
       left *= g;
       right *= g;
-      outLeft[j] += click[j] + left;
-      outRight[j] += click[j] + right;
-      bassBus[j] += bass[j] * g;
+      double clickSample = click[j];
+      double bassSample = bass[j] * g;
+      // Non-finite parameter values (never sent by a well-behaved host) give
+      // silence, never NaN on the buses.
+      if (!std::isfinite(left + right + clickSample + bassSample))
+        left = right = clickSample = bassSample = 0.0;
+      outLeft[j] += clickSample + left;
+      outRight[j] += clickSample + right;
+      bassBus[j] += bassSample;
     }
     for (auto& lfo : modulationLfo)
       lfo.Advance();

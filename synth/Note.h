@@ -20,6 +20,7 @@
 #include "synth/ParamIds.h"
 #include "synth/VoiceContext.h"
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -119,7 +120,11 @@ public:
     double coefficient = 0.9877;
     double gain = 0.0123;
     double state = 0.0;
-    double Step(double target) { return state = gain * target + coefficient * state; }
+    double Step(double target) {
+      state = gain * target + coefficient * state;
+      if (!std::isfinite(state)) state = 0.0; // a bad target never sticks
+      return state;
+    }
   };
   Smoother volumeSmoother[kNumOscillators];
   Smoother balanceSmoother[kNumOscillators];

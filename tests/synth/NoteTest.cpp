@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 using namespace synthtest;
@@ -475,4 +476,28 @@ TEST(VoiceContext, DerivedRatios) {
   settings[kOsc1Pitch] = 0.75;
   context.ParameterChanged(kOsc1Pitch);
   EXPECT_DOUBLE_EQ(context.pitchRatio[0], 1.5);
+}
+
+TEST(Note, NonFiniteSettingsGiveSilenceNotNaN) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (int index : {kOsc1Pan, kOsc1Volume, kOsc1Saturation, kOsc1FilterCutoff, kOsc1FilterRezo,
+                    kOsc1LfoRing, kOsc1Tune, kGlobalTranspose, kBassLayerClick, kUnisonDetune}) {
+    for (double bad : {nan, inf}) {
+      VoiceRig rig(44100, 128);
+      rig.Set(kBassLayerAmount, 0.5);
+      rig.Set(kBassLayerClick, 0.5);
+      rig.Run(300, 128, {{0, true, 50, 100}});
+      rig.Set(index, bad);
+      Output out = rig.Run(2000, 128, {});
+      ASSERT_TRUE(AllFinite(out)) << index;
+      // Back to a sane value: the next note sounds again.
+      rig.Set(index, DefaultSettings()[static_cast<size_t>(index)]);
+      rig.notes[0].Release();
+      rig.Run(static_cast<long long>(44100), 128, {});
+      Output again = rig.Run(4000, 128, {{10, true, 50, 100}});
+      ASSERT_TRUE(AllFinite(again)) << index;
+      EXPECT_GT(Peak(again.left, 0, again.left.size()), 0.01) << index;
+    }
+  }
 }
