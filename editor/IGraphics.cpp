@@ -37,8 +37,10 @@ ImageCache& Images() {
   return cache;
 }
 
+// Keyed by size, orientation, style, quality and face: two styles that differ
+// only in quality must not share glyphs rendered for the other.
 struct FontEntry {
-  int size, orientation, style;
+  int size, orientation, style, quality;
   std::string face;
   std::unique_ptr<LICE_CachedFont> font;
 };
@@ -57,19 +59,19 @@ FontCache& Fonts() {
 LICE_CachedFont* CachedFontFor(const TextStyle& style) {
   FontCache& cache = Fonts();
   std::lock_guard<std::mutex> lock(cache.lock);
-  for (FontEntry& e : cache.entries)
-    if (e.size == style.size && e.orientation == style.orientation && e.style == style.style &&
-        e.face == style.face)
-      return e.font.get();
   int quality = style.quality;
   if (quality < 0 || quality > 3) quality = 0;
+  for (FontEntry& e : cache.entries)
+    if (e.size == style.size && e.orientation == style.orientation && e.style == style.style &&
+        e.quality == quality && e.face == style.face)
+      return e.font.get();
   LICE_PlatformFont* pf = LICE_CreatePlatformFont(
       style.face, style.size, style.orientation * 10, style.style == TextStyle::kStyleBold ? 700 : 400,
       style.style == TextStyle::kStyleItalic, quality);
   if (!pf) return nullptr;
   auto font = std::make_unique<LICE_CachedFont>();
   font->SetFromPlatformFont(pf, LICE_FONT_FLAG_OWNS_HFONT | LICE_FONT_FLAG_FORCE_NATIVE);
-  FontEntry e{style.size, style.orientation, style.style, style.face, std::move(font)};
+  FontEntry e{style.size, style.orientation, style.style, quality, style.face, std::move(font)};
   cache.entries.push_back(std::move(e));
   return cache.entries.back().font.get();
 }

@@ -193,11 +193,12 @@ LICE_CachedFont::Glyph* LICE_CachedFont::FindGlyph(uint32_t code) {
     auto it = std::lower_bound(mHighGlyphs.begin(), mHighGlyphs.end(), code,
                                [](const Glyph& a, uint32_t c) { return a.code < c; });
     if (it == mHighGlyphs.end() || it->code != code) {
+      size_t pos = size_t(it - mHighGlyphs.begin());
       if (mHighGlyphs.size() == mHighGlyphs.capacity())
         mHighGlyphs.reserve(mHighGlyphs.size() + 4096 / sizeof(Glyph));
       Glyph fresh;
       fresh.code = code;
-      it = mHighGlyphs.insert(it, fresh);
+      it = mHighGlyphs.insert(mHighGlyphs.begin() + long(pos), fresh);
     }
     g = &*it;
   }
