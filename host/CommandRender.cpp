@@ -3,6 +3,7 @@
 #include "host/HostError.h"
 #include "host/MidiInput.h"
 #include "host/NoteList.h"
+#include "host/Numbers.h"
 #include "host/PluginState.h"
 #include "host/Renderer.h"
 #include "host/WavWriter.h"
@@ -40,6 +41,9 @@ int RunRender(const Options& options) {
   if (input.empty()) throw HostError("the input holds no notes");
   const std::vector<FrameMidi> events = ScheduleEvents(input, options.sampleRate);
   const int64_t totalFrames = RenderLength(events, options.tailSeconds, options.sampleRate);
+  if (double(totalFrames) > options.maxSeconds * options.sampleRate)
+    throw HostError("the render would last " + std::to_string(totalFrames / options.sampleRate) +
+                    " s, longer than --max-length " + FormatNumber(options.maxSeconds) + " s");
 
   std::unique_ptr<Plugin> plugin =
       OpenPlugin(PluginPathOf(options), options.sampleRate, options.blockSize);

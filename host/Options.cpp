@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#ifndef THUD_DEFAULT_PLUGIN
+#define THUD_DEFAULT_PLUGIN "Thudmaker.so"
+#endif
+
 namespace thudhost {
 
 namespace {
@@ -72,6 +76,7 @@ const char* UsageText() {
          "  --block N               block size (default 512)\n"
          "  --block-varying SEED    random block sizes 1..N from a seed (repeatable result)\n"
          "  --tail SECONDS          time rendered after the last note off (default 1)\n"
+         "  --max-length SECONDS    refuse renders longer than this (default 3600)\n"
          "  --float64               use the 64-bit process callback\n"
          "  --progress              show progress on stderr (default: only on a terminal)\n"
          "  -o, --output FILE       output WAV file\n";
@@ -175,6 +180,9 @@ Options ParseOptions(int argc, const char* const* argv) {
     } else if (token == "--tail") {
       allow(kRender);
       options.tailSeconds = ParseDouble(value(), "--tail", 0.0, 3600.0);
+    } else if (token == "--max-length") {
+      allow(kRender);
+      options.maxSeconds = ParseDouble(value(), "--max-length", 0.001, 1e6);
     } else if (token == "--float64") {
       allow(kRender);
       noValue();

@@ -28,6 +28,7 @@ struct Options {
   int blockSize = 512;
   std::optional<uint64_t> varyingSeed; // random block sizes 1..blockSize
   double tailSeconds = 1.0;
+  double maxSeconds = 3600.0; // longest render accepted (guards against runaway inputs)
   bool float64 = false;
   bool progress = false;
   std::string output;

@@ -105,6 +105,9 @@ TEST(HostErrors, OneLineAndNonZeroExit) {
       {"decimal comma",
        {"render", "--note", note, "--tail", "0,5", "-o", out},
        "--tail: '0,5' is not a number"},
+      {"render longer than the limit",
+       {"render", "--note", "60,100,1,100", "--max-length", "60", "-o", out},
+       "longer than --max-length 60 s"},
       {"tail nan", {"render", "--note", note, "--tail", "nan", "-o", out}, "not a number"},
       // Plug-in state.
       {"unknown parameter",
