@@ -32,7 +32,9 @@ void IControl::OnWheel(int, int, const MouseMods& mods, int steps) {
   MarkDirty(true);
 }
 
-bool IControl::OnKey(int, int, int) { return false; }
+bool IControl::OnKey(int, int, int) {
+  return false;
+}
 void IControl::OnPointerOver(int, int, const MouseMods&) {}
 void IControl::OnPointerLeave() {}
 
@@ -58,7 +60,9 @@ void IControl::SetGrayed(bool grayed) {
   MarkDirty(false);
 }
 
-bool IControl::Contains(int x, int y) { return mTargetRect.Contains(x, y); }
+bool IControl::Contains(int x, int y) {
+  return mTargetRect.Contains(x, y);
+}
 
 void IControl::MarkDirty(bool inform) {
   // NaN compares false and lands on the low end.
@@ -84,7 +88,9 @@ void IControl::MarkClean() {
   mRedrawPending = false;
 }
 
-bool IControl::IsDirty() { return mDirty; }
+bool IControl::IsDirty() {
+  return mDirty;
+}
 void IControl::IdleRefresh() {}
 
 void IControl::ReceiveAuxValue(int position, double value) {
@@ -146,7 +152,9 @@ void ISwitchControl::OnPress(int, int, const MouseMods&) {
   MarkDirty(true);
 }
 
-void ISwitchControl::OnDoubleClick(int x, int y, const MouseMods& mods) { OnPress(x, y, mods); }
+void ISwitchControl::OnDoubleClick(int x, int y, const MouseMods& mods) {
+  OnPress(x, y, mods);
+}
 
 void IContactControl::OnRelease(int, int, const MouseMods&) {
   mValue = 0.0;
@@ -192,9 +200,8 @@ bool IKnobMultiControl::Draw(IGraphics* graphics) {
 IFaderControl::IFaderControl(IPlugBase* plug, int x, int y, int length, int paramIdx,
                              const BitmapStrip& handle, int direction)
     : IControl(plug,
-               direction == kHorizontal
-                   ? Rect(x, y, x + length, y + handle.FrameHeight())
-                   : Rect(x, y, x + handle.FrameWidth(), y + length),
+               direction == kHorizontal ? Rect(x, y, x + length, y + handle.FrameHeight())
+                                        : Rect(x, y, x + handle.FrameWidth(), y + length),
                paramIdx),
       mLen(length),
       mHandleExtent(direction == kHorizontal ? handle.FrameWidth() : handle.FrameHeight()),
@@ -225,7 +232,9 @@ void IFaderControl::OnPress(int x, int y, const MouseMods& mods) {
   SnapToMouse(x, y);
 }
 
-void IFaderControl::OnDrag(int x, int y, int, int, const MouseMods&) { SnapToMouse(x, y); }
+void IFaderControl::OnDrag(int x, int y, int, int, const MouseMods&) {
+  SnapToMouse(x, y);
+}
 
 bool IFaderControl::Draw(IGraphics* graphics) {
   if (!graphics || !mBitmap.bitmap) return false;

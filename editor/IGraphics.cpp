@@ -65,9 +65,9 @@ LICE_CachedFont* CachedFontFor(const TextStyle& style) {
     if (e.size == style.size && e.orientation == style.orientation && e.style == style.style &&
         e.quality == quality && e.face == style.face)
       return e.font.get();
-  LICE_PlatformFont* pf = LICE_CreatePlatformFont(
-      style.face, style.size, style.orientation * 10, style.style == TextStyle::kStyleBold ? 700 : 400,
-      style.style == TextStyle::kStyleItalic, quality);
+  LICE_PlatformFont* pf = LICE_CreatePlatformFont(style.face, style.size, style.orientation * 10,
+                                                  style.style == TextStyle::kStyleBold ? 700 : 400,
+                                                  style.style == TextStyle::kStyleItalic, quality);
   if (!pf) return nullptr;
   auto font = std::make_unique<LICE_CachedFont>();
   font->SetFromPlatformFont(pf, LICE_FONT_FLAG_OWNS_HFONT | LICE_FONT_FLAG_FORCE_NATIVE);
@@ -90,7 +90,9 @@ int BlitModeFor(const BlendMode* blend) {
   }
 }
 
-float WeightOf(const BlendMode* blend) { return blend ? blend->weight : 1.0f; }
+float WeightOf(const BlendMode* blend) {
+  return blend ? blend->weight : 1.0f;
+}
 
 } // namespace
 
@@ -107,7 +109,9 @@ IGraphics::~IGraphics() {
   mTmpBitmap.reset();
 }
 
-LICE_IBitmap* IGraphics::GetDrawBitmap() const { return mDrawBitmap.get(); }
+LICE_IBitmap* IGraphics::GetDrawBitmap() const {
+  return mDrawBitmap.get();
+}
 
 void IGraphics::PrepareBitmaps() {
   mDrawBitmap = std::make_unique<LICE_SysBitmap>(mWidth, mHeight);

@@ -99,6 +99,8 @@ public:
   void PushParameterValue(int index, double value, bool normalized);
 
   // ---- drawing (user-interface thread) ----
+  // Every drawing operation below is limited to the current draw rectangle,
+  // the one passed to the redraw in progress (empty before the first Draw).
   // Blits the part of `r` inside the current draw rectangle from `bitmap`
   // at source (srcX, srcY) mapped to r's top-left.
   bool DrawBitmapRegion(LICE_IBitmap* bitmap, const Rect& r, int srcX, int srcY,

@@ -51,8 +51,12 @@ struct Color {
 struct TextStyle {
   enum EStyle { kStyleNormal = 0, kStyleBold = 1, kStyleItalic = 2 };
   enum EAlign { kAlignNear = 0, kAlignCenter = 1, kAlignFar = 2 };
-  enum EQuality { kQualityDefault = 0, kQualityNonAntiAliased = 1, kQualityAntiAliased = 2,
-                  kQualityClearType = 3 };
+  enum EQuality {
+    kQualityDefault = 0,
+    kQualityNonAntiAliased = 1,
+    kQualityAntiAliased = 2,
+    kQualityClearType = 3
+  };
   static constexpr int kFaceSize = 32;
 
   char face[kFaceSize] = "Verdana";

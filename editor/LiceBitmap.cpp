@@ -16,11 +16,17 @@ LICE_pixel* Align64(void* p) {
 
 // ---- LICE_MemBitmap ----
 
-LICE_MemBitmap::LICE_MemBitmap(int width, int height) { SetSize(width, height); }
+LICE_MemBitmap::LICE_MemBitmap(int width, int height) {
+  SetSize(width, height);
+}
 
-LICE_MemBitmap::~LICE_MemBitmap() { std::free(mBuffer); }
+LICE_MemBitmap::~LICE_MemBitmap() {
+  std::free(mBuffer);
+}
 
-LICE_pixel* LICE_MemBitmap::PixelPointer() { return mBuffer ? Align64(mBuffer) : nullptr; }
+LICE_pixel* LICE_MemBitmap::PixelPointer() {
+  return mBuffer ? Align64(mBuffer) : nullptr;
+}
 
 bool LICE_MemBitmap::SetSize(int width, int height) {
   if (width == mWidth && height == mHeight) return false;
@@ -59,9 +65,13 @@ bool LICE_MemBitmap::SetSize(int width, int height) {
 
 // ---- LICE_SysBitmap ----
 
-LICE_SysBitmap::LICE_SysBitmap(int width, int height) { SetSize(width, height); }
+LICE_SysBitmap::LICE_SysBitmap(int width, int height) {
+  SetSize(width, height);
+}
 
-LICE_SysBitmap::~LICE_SysBitmap() { Release(); }
+LICE_SysBitmap::~LICE_SysBitmap() {
+  Release();
+}
 
 void LICE_SysBitmap::Release() {
   std::free(mSection);

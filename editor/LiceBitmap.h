@@ -11,10 +11,18 @@ constexpr LICE_pixel LICE_RGBA(unsigned r, unsigned g, unsigned b, unsigned a) {
   return (LICE_pixel(a & 0xFF) << 24) | (LICE_pixel(r & 0xFF) << 16) | (LICE_pixel(g & 0xFF) << 8) |
          LICE_pixel(b & 0xFF);
 }
-constexpr unsigned LICE_GETB(LICE_pixel p) { return p & 0xFF; }
-constexpr unsigned LICE_GETG(LICE_pixel p) { return (p >> 8) & 0xFF; }
-constexpr unsigned LICE_GETR(LICE_pixel p) { return (p >> 16) & 0xFF; }
-constexpr unsigned LICE_GETA(LICE_pixel p) { return (p >> 24) & 0xFF; }
+constexpr unsigned LICE_GETB(LICE_pixel p) {
+  return p & 0xFF;
+}
+constexpr unsigned LICE_GETG(LICE_pixel p) {
+  return (p >> 8) & 0xFF;
+}
+constexpr unsigned LICE_GETR(LICE_pixel p) {
+  return (p >> 16) & 0xFF;
+}
+constexpr unsigned LICE_GETA(LICE_pixel p) {
+  return (p >> 24) & 0xFF;
+}
 
 // Byte offsets of the channels inside a pixel in memory.
 enum { LICE_PIXEL_B = 0, LICE_PIXEL_G = 1, LICE_PIXEL_R = 2, LICE_PIXEL_A = 3 };

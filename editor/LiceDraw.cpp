@@ -18,7 +18,9 @@ inline bool Usable(LICE_IBitmap* bm) {
 }
 
 // Destination row pointer for row y (top-down coordinates).
-inline LICE_pixel* Row(LICE_IBitmap* bm, int y) { return LICE_PixelAt(bm, 0, y); }
+inline LICE_pixel* Row(LICE_IBitmap* bm, int y) {
+  return LICE_PixelAt(bm, 0, y);
+}
 
 // ---- per-pixel operations (d: destination bytes B, G, R, A; s: source) ----
 
@@ -208,10 +210,14 @@ namespace {
 bool ClipLine(double& x1, double& y1, double& x2, double& y2, double w, double h) {
   auto code = [&](double x, double y) {
     int c = 0;
-    if (x < 0) c |= 1;
-    else if (x > w - 1) c |= 2;
-    if (y < 0) c |= 4;
-    else if (y > h - 1) c |= 8;
+    if (x < 0)
+      c |= 1;
+    else if (x > w - 1)
+      c |= 2;
+    if (y < 0)
+      c |= 4;
+    else if (y > h - 1)
+      c |= 8;
     return c;
   };
   int c1 = code(x1, y1), c2 = code(x2, y2);

@@ -30,8 +30,8 @@ namespace {
 // kept for the life of the process (fonts cached process-wide are released
 // at exit and still need the library then).
 std::mutex& LibraryMutex() {
-  static std::mutex m;
-  return m;
+  static std::mutex* m = new std::mutex; // outlives the font cache at exit
+  return *m;
 }
 
 FT_Library Library() {
@@ -46,18 +46,27 @@ FT_Library Library() {
 // Font file (and face index) that fontconfig gives for a family; empty when
 // there is none.
 std::string MatchFamily(const char* family, bool bold, bool italic, int* index) {
-  static bool fcReady = FcInit() == FcTrue;
-  if (!fcReady) return std::string();
+  // A configuration of our own (the host may use fontconfig too), released
+  // when the module unloads.
+  struct OwnConfig {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    ~OwnConfig() {
+      if (config) FcConfigDestroy(config);
+    }
+  };
+  static OwnConfig own;
+  FcConfig* config = own.config;
+  if (!config) return std::string();
   FcPattern* pat = FcPatternCreate();
   if (!pat) return std::string();
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcConfigSubstitute(config, pat, FcMatchPattern);
   FcDefaultSubstitute(pat);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pat, &result);
+  FcPattern* match = FcFontMatch(config, pat, &result);
   std::string file;
   if (match) {
     FcChar8* path = nullptr;
@@ -140,7 +149,9 @@ void LICE_DestroyPlatformFont(LICE_PlatformFont* font) {
 
 // ---- LICE_CachedFont ----
 
-LICE_CachedFont::LICE_CachedFont() { Clear(); }
+LICE_CachedFont::LICE_CachedFont() {
+  Clear();
+}
 
 LICE_CachedFont::~LICE_CachedFont() {
   if ((mFlags & LICE_FONT_FLAG_OWNS_HFONT) && mFont) LICE_DestroyPlatformFont(mFont);

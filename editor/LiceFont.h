@@ -12,8 +12,12 @@
 struct LICE_PlatformFont;
 
 // Text quality of a platform font.
-enum { LICE_FONT_QUALITY_DEFAULT = 0, LICE_FONT_QUALITY_MONO = 1, LICE_FONT_QUALITY_AA = 2,
-       LICE_FONT_QUALITY_CLEARTYPE = 3 };
+enum {
+  LICE_FONT_QUALITY_DEFAULT = 0,
+  LICE_FONT_QUALITY_MONO = 1,
+  LICE_FONT_QUALITY_AA = 2,
+  LICE_FONT_QUALITY_CLEARTYPE = 3
+};
 
 // Creates a font of cell height `height` pixels (ascent + descent). `face` is
 // a family name resolved through fontconfig ("Arial" and "Verdana" give a
@@ -27,14 +31,14 @@ void LICE_DestroyPlatformFont(LICE_PlatformFont* font);
 
 // Font flags.
 enum : int {
-  LICE_FONT_FLAG_VERTICAL = 1,         // not supported
+  LICE_FONT_FLAG_VERTICAL = 1,          // not supported
   LICE_FONT_FLAG_VERTICAL_BOTTOMUP = 2, // not supported
-  LICE_FONT_FLAG_PRECALCALL = 4,       // render glyphs 0..127 when the font is set
-  LICE_FONT_FLAG_FX_BLUR = 0x10,       // not supported
+  LICE_FONT_FLAG_PRECALCALL = 4,        // render glyphs 0..127 when the font is set
+  LICE_FONT_FLAG_FX_BLUR = 0x10,        // not supported
   LICE_FONT_FLAG_FX_INVERT = 0x20,
   LICE_FONT_FLAG_FX_MONO = 0x40,
-  LICE_FONT_FLAG_FX_SHADOW = 0x80,     // not supported
-  LICE_FONT_FLAG_FX_OUTLINE = 0x100,   // not supported
+  LICE_FONT_FLAG_FX_SHADOW = 0x80,   // not supported
+  LICE_FONT_FLAG_FX_OUTLINE = 0x100, // not supported
   LICE_FONT_FLAG_OWNS_HFONT = 0x200,
   LICE_FONT_FLAG_FORCE_NATIVE = 0x400, // no native text here: the glyph path serves
 };
@@ -99,8 +103,8 @@ public:
 
 private:
   struct Glyph {
-    int offset = 0;  // offset + 1 into the coverage store; 0 not rendered, -1 empty
-    int width = 0;   // coverage size
+    int offset = 0; // offset + 1 into the coverage store; 0 not rendered, -1 empty
+    int width = 0;  // coverage size
     int height = 0;
     int advance = 0; // pen advance in pixels
     int left = 0;    // coverage origin relative to the pen and the line top

@@ -3,16 +3,17 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 namespace {
 
-// Images larger than this in either direction are refused before any pixel
-// memory is allocated.
-constexpr png_uint_32 kMaxDimension = 16384;
+// Images larger than this in either direction, or with more pixel bytes, are
+// refused before any pixel memory is allocated.
+constexpr png_uint_32 kMaxDimension = 65535;
+constexpr uint64_t kMaxPixelBytes = uint64_t(256) << 20;
 
 struct MemReader {
   const uint8_t* data;
@@ -27,7 +28,9 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
   r->pos += count;
 }
 
-void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnPngError(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+}
 void OnPngWarning(png_structp, png_const_charp) {}
 
 // Everything touched after setjmp lives in this block so that a longjmp
@@ -50,6 +53,7 @@ bool DecodeInto(DecodeState& st, MemReader& reader) {
   int colorType = png_get_color_type(st.png, st.info);
   int bitDepth = png_get_bit_depth(st.png, st.info);
   bool hasTrns = png_get_valid(st.png, st.info, PNG_INFO_tRNS) != 0;
+  if (uint64_t(width) * height * 4 > kMaxPixelBytes) png_error(st.png, "too large");
 
   if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(st.png);
   if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(st.png);

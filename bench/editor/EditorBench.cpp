@@ -46,7 +46,8 @@ public:
 
 class BenchPlug : public IPlugVST {
 public:
-  BenchPlug() : IPlugVST(nullptr, 105, "0-2", 1, "Bench", "", "Bench", 0x10000, 0x62656e63, true, true) {
+  BenchPlug()
+      : IPlugVST(nullptr, 105, "0-2", 1, "Bench", "", "Bench", 0x10000, 0x62656e63, true, true) {
     for (int i = 0; i < 105; ++i) {
       char name[32];
       std::snprintf(name, sizeof(name), "Param %d", i);

@@ -222,8 +222,8 @@ TEST_F(Controls, TextControlMarksDirtyOnlyOnChange) {
 
 TEST_F(Controls, FileSelectorChoosesAndReportsOnce) {
   TestPlug plug;
-  auto* fs = new IFileSelectorControl(&plug, Rect(10, 60, 30, 70),
-                                      IFileSelectorControl::kFileOpen, switch2);
+  auto* fs = new IFileSelectorControl(&plug, Rect(10, 60, 30, 70), IFileSelectorControl::kFileOpen,
+                                      switch2);
   g.AddControl(fs);
   g.DrawAll();
   g.nextChosenFile = "/tmp/presets/kick.gw";

@@ -22,8 +22,8 @@ std::vector<HostCall> EditCalls() {
 }
 
 TestPlug::TestPlug(int nParams)
-    : IPlugVST(RecordingHost, nParams, "0-2", 1, "EditorTest", "", "Tests", 0x00010000,
-               0x74657374, false, true) {
+    : IPlugVST(RecordingHost, nParams, "0-2", 1, "EditorTest", "", "Tests", 0x00010000, 0x74657374,
+               false, true) {
   for (int i = 0; i < nParams; ++i) {
     char name[32];
     std::snprintf(name, sizeof(name), "Param %d", i);

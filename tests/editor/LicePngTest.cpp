@@ -1,9 +1,10 @@
 // PNG decoding from memory and encoding, on fixtures made here with libpng.
-#include "editor/LiceDraw.h"
 #include "editor/LicePng.h"
+#include "editor/LiceDraw.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -19,8 +20,8 @@ struct PngSpec {
   int bitDepth = 8;
   bool interlaced = false;
   std::vector<png_color> palette;
-  std::vector<png_byte> trnsAlpha;   // palette transparency
-  bool trnsColor = false;            // single transparent colour (grey / RGB)
+  std::vector<png_byte> trnsAlpha; // palette transparency
+  bool trnsColor = false;          // single transparent colour (grey / RGB)
   png_color_16 trnsValue{};
   std::vector<std::vector<png_byte>> rows; // packed rows as libpng expects them
 };
@@ -49,8 +50,7 @@ std::vector<uint8_t> WritePng(const PngSpec& s) {
   if (!s.trnsAlpha.empty())
     png_set_tRNS(png, info, const_cast<png_bytep>(s.trnsAlpha.data()), int(s.trnsAlpha.size()),
                  nullptr);
-  if (s.trnsColor)
-    png_set_tRNS(png, info, nullptr, 0, const_cast<png_color_16p>(&s.trnsValue));
+  if (s.trnsColor) png_set_tRNS(png, info, nullptr, 0, const_cast<png_color_16p>(&s.trnsValue));
   png_write_info(png, info);
   std::vector<png_bytep> rowPtrs;
   for (auto& r : s.rows)
@@ -229,4 +229,23 @@ TEST(LicePng, EncodeRoundTripsAndRefusesEmpty) {
   EXPECT_FALSE(LICE_EncodePng(&empty, bytes));
   EXPECT_TRUE(bytes.empty());
   EXPECT_FALSE(LICE_EncodePng(nullptr, bytes));
+}
+
+TEST(LicePng, HugeDeclaredSizeIsRefusedWithoutAllocating) {
+  // Signature, an IHDR declaring 60000 x 60000 RGBA, then IEND: no pixels.
+  std::vector<uint8_t> bytes = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
+    uint32_t n = uint32_t(data.size());
+    for (int i = 3; i >= 0; --i)
+      bytes.push_back(uint8_t(n >> (8 * i)));
+    std::vector<uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    uint32_t crc = uint32_t(crc32(0, body.data(), uInt(body.size())));
+    for (int i = 3; i >= 0; --i)
+      bytes.push_back(uint8_t(crc >> (8 * i)));
+  };
+  chunk("IHDR", {0, 0, 0xEA, 0x60, 0, 0, 0xEA, 0x60, 8, 6, 0, 0, 0});
+  chunk("IEND", {});
+  EXPECT_FALSE(Decode(bytes));
 }

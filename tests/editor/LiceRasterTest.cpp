@@ -205,8 +205,8 @@ TEST(LiceLine, AxisAlignedAndDiagonalIncludeBothEnds) {
 }
 
 TEST(LiceLine, GeneralLinesStepAlongTheLongerAxis) {
-  const int ends[][4] = {{1, 2, 30, 11}, {30, 11, 1, 2}, {4, 28, 9, 1}, {9, 1, 4, 28},
-                         {0, 0, 31, 1},  {2, 30, 29, 27}};
+  const int ends[][4] = {{1, 2, 30, 11}, {30, 11, 1, 2}, {4, 28, 9, 1},
+                         {9, 1, 4, 28},  {0, 0, 31, 1},  {2, 30, 29, 27}};
   for (const auto& e : ends) {
     SCOPED_TRACE(testing::Message() << e[0] << "," << e[1] << " -> " << e[2] << "," << e[3]);
     std::unique_ptr<LICE_MemBitmap> bm(MakeSolid(32, 32, kBlack));

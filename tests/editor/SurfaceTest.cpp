@@ -216,7 +216,7 @@ TEST_F(Surface, KeysGoToTheControlOrTheKeyCatcher) {
   EXPECT_EQ(a->events[0].a, 7);
   a->keyAnswer = false;
   EXPECT_FALSE(g.OnKey(15, 15, 8));
-  EXPECT_FALSE(g.OnKey(60, 60, 9)); // over the background, no key catcher
+  EXPECT_FALSE(g.OnKey(60, 60, 9));   // over the background, no key catcher
   EXPECT_FALSE(g.OnKey(200, 200, 9)); // over nothing
   auto* catcher = new ProbeControl(nullptr, Rect(0, 0, 1, 1), kRed);
   g.SetKeyCatcher(catcher);

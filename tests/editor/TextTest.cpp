@@ -35,11 +35,10 @@ InkBox FindInk(HeadlessGraphics& g, const Rect& area) {
 // A 300 x 60 surface with an opaque black background (image number 9001).
 class TextSurface : public testing::Test {
 protected:
-  void SetUp() override {
-    g.AddBackground(LoadSynthetic(g, 9001, MakeSolid(300, 60, kBlack), 1));
-  }
+  void SetUp() override { g.AddBackground(LoadSynthetic(g, 9001, MakeSolid(300, 60, kBlack), 1)); }
   ITextControl* AddText(const char* text, int align, int quality = 0, const char* face = "Arial") {
-    TextStyle style(13, Color(255, 255, 255, 255), face, TextStyle::kStyleNormal, align, 0, quality);
+    TextStyle style(13, Color(255, 255, 255, 255), face, TextStyle::kStyleNormal, align, 0,
+                    quality);
     auto* c = new ITextControl(nullptr, Rect(50, 10, 250, 40), style, text);
     g.AddControl(c);
     return c;
@@ -127,7 +126,8 @@ TEST_F(TextSurface, FourByteCharacterIsABlank) {
     for (int x = 0; x < 300; ++x)
       spacedPixels.push_back(g.Pixel(x, y));
 
-  t->SetText("A\xF0\x9F\x98\x80" "B");
+  t->SetText("A\xF0\x9F\x98\x80"
+             "B");
   ASSERT_TRUE(g.DrawAll());
   std::vector<LICE_pixel> emoji;
   for (int y = 0; y < 60; ++y)
@@ -139,7 +139,10 @@ TEST_F(TextSurface, FourByteCharacterIsABlank) {
   TextStyle style(13, Color(255, 255, 255, 255), "Arial", 0, 0);
   Rect a(0, 0, 1, 1), b(0, 0, 1, 1);
   g.MeasureText(style, "A B", a);
-  g.MeasureText(style, "A\xF0\x9F\x98\x80" "B", b);
+  g.MeasureText(style,
+                "A\xF0\x9F\x98\x80"
+                "B",
+                b);
   EXPECT_EQ(a.W(), b.W());
 }
 
@@ -149,7 +152,10 @@ TEST_F(TextSurface, TwoAndThreeByteCharactersAndInvalidBytesDraw) {
   EXPECT_TRUE(g.MeasureText(style, "\xC3\xA9\xE2\x82\xAC", e)); // e-acute, euro sign
   EXPECT_GT(e.W(), 8);
   // An invalid byte stands for itself; a cut-off sequence does not swallow text.
-  EXPECT_TRUE(g.MeasureText(style, "\xFF" "x", invalid));
+  EXPECT_TRUE(g.MeasureText(style,
+                            "\xFF"
+                            "x",
+                            invalid));
   EXPECT_TRUE(g.MeasureText(style, "x\xE2\x82", cut));
   EXPECT_GT(cut.W(), 0);
 }
