@@ -311,3 +311,25 @@ TEST(RectType, EmptyRectangleRules) {
   EXPECT_EQ(a.Union(Rect(-1, 4, 2, 9)), Rect(-1, 2, 5, 9));
   EXPECT_EQ(a.Intersect(Rect(3, 0, 9, 4)), Rect(3, 2, 5, 4));
 }
+
+TEST(SurfaceZeroSize, ZeroSizedBitmapsAndSurfacesDrawNothing) {
+  HeadlessGraphics empty(nullptr, 0, 0);
+  EXPECT_EQ(empty.GetDrawBitmap()->Width(), 0);
+  BitmapStrip zero = LoadSynthetic(empty, 9150, new LICE_MemBitmap(0, 0), 4);
+  EXPECT_EQ(zero.W, 0);
+  EXPECT_EQ(zero.H, 0);
+  auto* probe = new ProbeControl(nullptr, Rect(0, 0, 10, 10), kRed);
+  empty.AddControl(probe);
+  empty.AddControl(new IKnobMultiControl(nullptr, 0, 0, -1, zero));
+  EXPECT_TRUE(empty.Draw(Rect(0, 0, 10, 10)));
+  EXPECT_EQ(probe->draws, 1);
+  EXPECT_EQ(empty.Pixel(0, 0), 0u);
+
+  HeadlessGraphics g(nullptr, 20, 20);
+  g.AddBackground(LoadSynthetic(g, 9151, MakeSolid(20, 20, kBlue), 1));
+  g.AddControl(new IBitmapControl(nullptr, 5, 5, g.LoadStrip(9150, "zero.png", 4)));
+  EXPECT_TRUE(g.DrawAll());
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x)
+      ASSERT_EQ(g.Pixel(x, y), kBlue);
+}
