@@ -1,0 +1,230 @@
+#include "effects/Distortion.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Grindwerk {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kDriveKnee = 0.44;
+constexpr double kDriveKneeFactor = 2.272727272727273; // 1 / 0.44
+// k of the "Hard-Overload" curve for the display: 0.99 / (1 - 0.99).
+constexpr double kOverloadDisplayK = 0.99 / (1.0 - 0.99);
+
+const char* const kInterpolationNames[Distortion::kInterpolationCount] = {
+    "no interp.", "linear", "cosine", "cubic", "hermite"};
+
+// "Invert-and-Drive": 1 - x above 0, -1 - x below, 0 at 0.
+double InvertCurve(double x) {
+  if (x > 0.0) return 1.0 - x;
+  if (x < 0.0) return -1.0 - x;
+  return 0.0;
+}
+
+// "Full-Clip": sign with a dead zone of +-0.01.
+double FullClip(double x) {
+  if (x > 0.01) return 1.0;
+  if (x < -0.01) return -1.0;
+  return 0.0;
+}
+
+} // namespace
+
+Distortion::Distortion() {
+  BuildCurveTables();
+}
+
+void Distortion::SetSampleRate(double fs) {
+  if (IsUsableSampleRate(fs)) sampleRate = fs;
+}
+
+void Distortion::SetInterpolation(double v) {
+  interpolation = SelectorIndex(v, kInterpolationCount - 1);
+  for (CurveTable& t : tables)
+    t.interpolation = interpolation;
+}
+
+void Distortion::SetReduction(double v) {
+  reduction = v;
+  const double length = sampleRate / 44100.0 * (1.0 - Clamp01(v)) * 127.0;
+  holdLength = static_cast<int>(length);
+}
+
+void Distortion::SetGate(double v) {
+  gateAmount = v;
+  gateThreshold = v * v * v * v;
+}
+
+int Distortion::EffectiveSampleRate() const {
+  const int rate = static_cast<int>(sampleRate);
+  if (holdLength != 0 && reduction != 1.0) return rate / holdLength;
+  return rate;
+}
+
+const char* Distortion::InterpolationNameOf(int index) {
+  if (index < 0 || index >= kInterpolationCount) return "unknown";
+  return kInterpolationNames[index];
+}
+
+void Distortion::ReduceSampleRate(double* left, double* right, int count) {
+  if (off) return;
+  const bool holding = holdLength != 0 && reduction != 1.0;
+  for (int i = 0; i < count; ++i) {
+    if (!holding || holdCounter % static_cast<unsigned int>(holdLength) == 0) {
+      heldLeft = left[i];
+      heldRight = right[i];
+    }
+    left[i] = heldLeft;
+    right[i] = heldRight;
+    ++holdCounter;
+  }
+}
+
+void Distortion::Gate(double* left, double* right, int count) {
+  if (off || gateAmount == 0.0) return;
+  const double threshold = gateThreshold;
+  for (int i = 0; i < count; ++i) {
+    if (threshold > left[i]) left[i] = 0.0;
+    if (threshold > right[i]) right[i] = 0.0;
+  }
+}
+
+void Distortion::Shape(double* left, double* right, int count) {
+  if (off || drive == 0.0) return;
+  for (int i = 0; i < count; ++i) {
+    const double b = driveSmoother.Step(drive);
+    left[i] = ShapeOne(left[i], b);
+    right[i] = ShapeOne(right[i], b);
+    if (loudness) {
+      left[i] = 2.0 * std::sin(left[i] * kPi / 2.0);
+      right[i] = 2.0 * std::sin(right[i] * kPi / 2.0);
+    }
+  }
+}
+
+double Distortion::ShapeOne(double x, double b) const {
+  if (b == 0.0) return x;
+  const double g = curveGain * b + 1.0;
+  double c;
+  switch (curveType) {
+  case 2: {
+    const double d = b >= 1.0 ? 0.99 : b;
+    const double k = curveGain * d / (1.0 - d);
+    c = (k + 1.0) * x / (std::fabs(x) * k + 1.0);
+    break;
+  }
+  case 27:
+    c = x == 0.0 ? 0.0 : InvertCurve(x) * g;
+    break;
+  case 0:
+    c = x * g;
+    break;
+  case 13:
+    c = FullClip(x) * g;
+    break;
+  default:
+    c = IsTableType(curveType) ? Lookup(curveType, x) * g : x;
+    break;
+  }
+  c = std::clamp(c, -1.0, 1.0);
+  if (b < kDriveKnee) {
+    const double k = b * kDriveKneeFactor;
+    return k * c + (1.0 - k) * x;
+  }
+  return c;
+}
+
+double Distortion::Curve(double x) const {
+  switch (curveType) {
+  case 0:
+    return x;
+  case 2:
+    return x * (1.0 + kOverloadDisplayK) / (std::fabs(x) * kOverloadDisplayK + 1.0);
+  case 13:
+    return FullClip(x);
+  case 27:
+    return x == 0.0 ? 0.0 : InvertCurve(x);
+  default:
+    return IsTableType(curveType) ? Lookup(curveType, x) : 0.0;
+  }
+}
+
+double Distortion::Lookup(int type, double x) const {
+  const CurveTable& t = tables[type];
+  const int n = t.Size();
+  // NaN has no table position; 0 maps to 0.
+  if (x == 0.0 || n == 0 || std::isnan(x)) return 0.0;
+  const double a = std::fabs(x);
+  const double* table = x > 0.0 ? t.positive.data() : t.negative.data();
+  const double sign = x > 0.0 ? 1.0 : -1.0;
+  const int last = n - 1;
+
+  if (t.interpolation == kNoInterpolation) {
+    // Scaled by N - 1: inputs past 1 + 1/(N - 1) read 0.
+    const double position = std::trunc(a * last);
+    if (position > last) return 0.0;
+    return sign * table[static_cast<int>(position)];
+  }
+
+  // Position and fraction within the cell; the index is bounded in double
+  // arithmetic before the conversion, so any finite input is safe.
+  const int i = static_cast<int>(std::min(std::floor(a * n), double(last)));
+  const double mu = std::fmod(a, t.step) / t.step;
+
+  if (t.interpolation == kLinear || t.interpolation == kCosine) {
+    const int j = std::min(i + 1, last);
+    const double m = t.interpolation == kLinear ? mu : (1.0 - std::cos(mu * kPi)) / 2.0;
+    return sign * ((1.0 - m) * table[i] + m * table[j]);
+  }
+
+  const double y0 = table[std::max(i - 1, 0)];
+  const double y1 = table[i];
+  const double y2 = table[std::min(i + 1, last)];
+  const double y3 = table[std::min(i + 2, last)];
+
+  if (t.interpolation == kHermite) {
+    const double m0 = ((y1 - y0) + (y2 - y1)) / 2.0;
+    const double m1 = ((y2 - y1) + (y3 - y2)) / 2.0;
+    const double mu2 = mu * mu;
+    const double mu3 = mu2 * mu;
+    return sign * ((2 * mu3 - 3 * mu2 + 1) * y1 + (mu3 - 2 * mu2 + mu) * m0 + (mu3 - mu2) * m1 +
+                   (3 * mu2 - 2 * mu3) * y2);
+  }
+
+  // Cubic, also for any unknown index.
+  if (mu == 1.0) return sign * y2;
+  if (mu == 0.0) return sign * y1;
+  const double ca = y3 - y2 - y0 + y1;
+  const double cb = y0 - y1 - ca;
+  const double cc = y2 - y0;
+  return sign * (ca * mu * mu * mu + cb * mu * mu + cc * mu + y1);
+}
+
+void Distortion::CurveDisplay(double raw[kRawPoints], double shaped[kShapedPoints]) const {
+  for (int i = 0; i < kShapedPoints; ++i)
+    shaped[i] = ShapeOne(std::sin(2.0 * kPi * i / kShapedPoints), drive);
+  for (int i = 0; i < kRawPoints; ++i)
+    raw[i] = Curve((double(i) / kRawPoints - 0.5) * 2.0);
+}
+
+void BitCrusher::SetQuantize(double v) {
+  amount = v;
+  bits = v == 1.0 ? 64.0 : 61.5 * Clamp01(v) + 2.5;
+  levels = std::exp2(bits - 1.0);
+}
+
+void BitCrusher::Process(double* left, double* right, int count) const {
+  if (off || amount == 1.0) return;
+  // Truncation toward zero in double arithmetic: the same as a round trip
+  // through a 64-bit integer where that fits, and exact (no overflow) where
+  // x * levels lies beyond the integer range.
+  const double scale = levels;
+  for (int i = 0; i < count; ++i) {
+    left[i] = std::trunc(left[i] * scale) / scale;
+    right[i] = std::trunc(right[i] * scale) / scale;
+  }
+}
+
+} // namespace Grindwerk

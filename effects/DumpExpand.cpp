@@ -1,0 +1,116 @@
+#include "effects/DumpExpand.h"
+
+#include "dsp/Dsp.h"
+#include "effects/EffectHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Grindwerk {
+
+namespace {
+
+using Dsp::ParamKind;
+
+template <class Design> using Stereo = Dsp::SmoothedFilterDesign<Design, 2, Dsp::DirectFormI>;
+
+} // namespace
+
+DumpExpand::DumpExpand() {
+  filters[kLowPass] = std::make_unique<Stereo<Dsp::ChebyshevI::Design::LowPass<2>>>();
+  filters[kHighPass] = std::make_unique<Stereo<Dsp::ChebyshevI::Design::HighPass<2>>>();
+  for (int which : {kHighPass, kLowPass}) {
+    Dsp::Filter& f = *filters[which];
+    params[which] = f.defaultParams();
+    f.setParams(params[which]);
+    params[which][f.findParam(ParamKind::Order)] = 2;
+    Apply(which);
+  }
+  filters[kHighPass]->reset();
+  filters[kLowPass]->reset();
+  for (std::vector<double>& b : buffers)
+    b.assign(capacity, 0.0);
+}
+
+DumpExpand::~DumpExpand() = default;
+
+double DumpExpand::FrequencyLimit() const {
+  // At and below 44100 Hz: 21000 Hz, scaled down with the rate so that the
+  // cutoff stays below the Nyquist frequency. Above: the range top of 22040 Hz
+  // is already below it.
+  if (sampleRate <= kLimitRate) return kLimitHz * (sampleRate / kLimitRate);
+  return HUGE_VAL;
+}
+
+void DumpExpand::Apply(int which) {
+  Dsp::Filter& f = *filters[which];
+  params[which][f.findParam(ParamKind::Frequency)] = std::min(requestedHz[which], FrequencyLimit());
+  f.setParams(params[which]);
+}
+
+void DumpExpand::SetSampleRate(double fs) {
+  if (!IsUsableSampleRate(fs)) return;
+  sampleRate = fs;
+  for (int which : {kHighPass, kLowPass}) {
+    params[which][filters[which]->findParam(ParamKind::SampleRate)] = fs;
+    Apply(which);
+  }
+}
+
+void DumpExpand::SetAmount(double v) {
+  v = Clamp01(v);
+  amount = v;
+  const double h = std::min((v - 0.5) * 2.0, 1.0);
+  const double l = std::min(2.0 * v, 1.0);
+  for (int which : {kHighPass, kLowPass}) {
+    const Dsp::Filter& f = *filters[which];
+    const Dsp::ParamInfo info = f.paramInfo(f.findParam(ParamKind::Frequency));
+    requestedHz[which] = info.toNative(which == kHighPass ? h : l);
+    Apply(which);
+  }
+}
+
+void DumpExpand::EnsureCapacity(int n) {
+  if (n <= capacity) return;
+  capacity = n;
+  for (std::vector<double>& b : buffers)
+    b.assign(capacity, 0.0);
+}
+
+void DumpExpand::Reset() {
+  filters[kHighPass]->reset();
+  filters[kLowPass]->reset();
+}
+
+void DumpExpand::Process(double* left, double* right, int count) {
+  if (IsFadedOut() || count > capacity || count <= 0) return;
+  double* work[2] = {buffers[0].data(), buffers[1].data()};
+  std::copy(left, left + count, work[0]);
+  std::copy(right, right + count, work[1]);
+  filters[kLowPass]->process(count, work);
+  if (amount >= 0.5) filters[kHighPass]->process(count, work);
+  for (int i = 0; i < count; ++i) {
+    left[i] = Blend(left[i], work[0][i]);
+    right[i] = Blend(right[i], work[1][i]);
+    AdvanceMix();
+  }
+}
+
+void DumpExpand::ResponseCurve(double out[kResponsePoints]) const {
+  const Dsp::Filter& f = *filters[amount >= 0.5 ? kHighPass : kLowPass];
+  for (int i = 0; i < kResponsePoints; ++i) {
+    const double r = double(i) / kResponsePoints;
+    out[i] = std::abs(f.response(r * r * 0.5));
+  }
+  if (amount > 0.5) out[kResponsePoints - 1] = 1.0;
+}
+
+double DumpExpand::LowPassFrequency() const {
+  return params[kLowPass][filters[kLowPass]->findParam(ParamKind::Frequency)];
+}
+
+double DumpExpand::HighPassFrequency() const {
+  return params[kHighPass][filters[kHighPass]->findParam(ParamKind::Frequency)];
+}
+
+} // namespace Grindwerk

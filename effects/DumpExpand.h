@@ -1,0 +1,67 @@
+// One-knob bipolar tone sweep ("Dump/Expand", centre 0.5): below the centre a
+// 12 dB/octave Chebyshev I low pass closes from the top of the band down to
+// 10 Hz, above it a 12 dB/octave high pass opens from 10 Hz to the top.
+// Cutoffs are held below the Nyquist frequency: at most 21000 Hz up to
+// 44100 Hz, scaled with the sample rate below it. Switching the unit on or
+// off fades over 200 samples.
+//
+// Threads: setters and Process are called under the instrument's lock.
+#pragma once
+
+#include "dsp/Filter.h"
+#include "synth/AudioProcessingUnit.h"
+
+#include <memory>
+#include <vector>
+
+namespace Grindwerk {
+
+class DumpExpand : public AudioProcessingUnit {
+public:
+  static constexpr int kInitialCapacity = 128;
+  static constexpr int kResponsePoints = 30;
+  static constexpr double kLimitHz = 21000.0;
+  static constexpr double kLimitRate = 44100.0;
+
+  DumpExpand();
+  ~DumpExpand() override;
+  DumpExpand(const DumpExpand&) = delete;
+  DumpExpand& operator=(const DumpExpand&) = delete;
+
+  // Hz; re-applies both filters (and their cutoff limits).
+  void SetSampleRate(double fs) override;
+  // "Dump/Expand" v in [0, 1].
+  void SetAmount(double v);
+  // Grows the work buffers to n samples (never shrinks). Not on the audio path.
+  void EnsureCapacity(int n);
+  // Clears the state of both filters.
+  void Reset();
+
+  // Filters `count` samples of both channels in place: the low pass always,
+  // then the high pass when amount >= 0.5. A block longer than the capacity
+  // passes unchanged.
+  void Process(double* left, double* right, int count);
+
+  // Display source: |response| at normalised frequencies (i / 30)^2 * 0.5 of the
+  // high pass (amount >= 0.5) or the low pass; out[29] = 1 when amount > 0.5.
+  void ResponseCurve(double out[kResponsePoints]) const;
+
+  // Cutoffs in Hz that the designs stand at (after the limit).
+  double LowPassFrequency() const;
+  double HighPassFrequency() const;
+
+  double amount = 0.5;
+
+private:
+  double FrequencyLimit() const;
+  void Apply(int which);
+
+  enum { kLowPass = 0, kHighPass = 1 };
+  std::unique_ptr<Dsp::Filter> filters[2];
+  Dsp::FilterParams params[2];
+  double requestedHz[2] = {100.0, 4000.0}; // before the limit
+  int capacity = kInitialCapacity;
+  std::vector<double> buffers[2];
+};
+
+} // namespace Grindwerk

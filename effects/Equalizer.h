@@ -1,0 +1,72 @@
+// Three-band tone control of the effect chain. Bass and treble are order-2
+// Butterworth shelves in series (400 Hz and 4400 Hz, -24..+24 dB); the mid
+// band adds a band-passed copy of the input above the centre setting and
+// crossfades towards a band-stopped copy below it (band 400..4400 Hz).
+// Switching the unit on or off fades over 200 samples.
+//
+// Threads: setters and Process are called under the instrument's lock.
+#pragma once
+
+#include "dsp/Filter.h"
+#include "dsp/FilterParams.h"
+#include "synth/AudioProcessingUnit.h"
+
+#include <memory>
+#include <vector>
+
+namespace Grindwerk {
+
+class Equalizer : public AudioProcessingUnit {
+public:
+  enum Band { kBass = 0, kMid, kHigh };
+  static constexpr int kInitialCapacity = 128;
+
+  Equalizer();
+  ~Equalizer() override;
+  Equalizer(const Equalizer&) = delete;
+  Equalizer& operator=(const Equalizer&) = delete;
+
+  // Hz; re-applies every filter's parameters.
+  void SetSampleRate(double fs) override;
+
+  // "Bass" v in [0, 1]: low-shelf gain -24 + 48 v dB.
+  void SetBass(double v);
+  // "Mid" v in [0, 1]: 0.5 = off, above adds the band pass, below crossfades to the band stop.
+  void SetMid(double v) { midAmount = v; }
+  // "High" v in [0, 1]: high-shelf gain -24 + 48 v dB.
+  void SetHigh(double v);
+
+  // -24 + 48 * amount dB of the band, for the display ("%3.1fdB").
+  double GainDb(Band band) const;
+
+  // Grows the work buffers to n samples (never shrinks). Not on the audio path.
+  void EnsureCapacity(int n);
+  // Clears the state of the four filters.
+  void Reset();
+
+  // Equalizes `count` samples of both channels in place. A block longer than
+  // the capacity passes unchanged.
+  void Process(double* left, double* right, int count);
+
+  double lowFrequency = 400.0;   // Hz
+  double midCenter = 2400.0;     // Hz
+  double midWidth = 4000.0;      // Hz
+  double highFrequency = 4400.0; // Hz
+  double lowAmount = 0.0;
+  double midAmount = 0.0;
+  double highAmount = 0.0;
+
+  enum FilterRole { kLowShelf = 0, kHighShelf, kMidBoost, kMidCut, kFilterCount };
+  Dsp::Filter& FilterAt(FilterRole role) { return *filters[role]; }
+
+private:
+  void SetGain(FilterRole role, double v);
+
+  int capacity = kInitialCapacity;
+  std::vector<double> shelved[2];
+  std::vector<double> mid[2];
+  std::unique_ptr<Dsp::Filter> filters[kFilterCount];
+  Dsp::FilterParams params[kFilterCount];
+};
+
+} // namespace Grindwerk

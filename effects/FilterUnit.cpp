@@ -1,0 +1,216 @@
+#include "effects/FilterUnit.h"
+
+#include "dsp/Dsp.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Grindwerk {
+
+namespace {
+
+using Dsp::ParamKind;
+
+template <class Design> using Stereo = Dsp::SmoothedFilterDesign<Design, 2, Dsp::DirectFormII>;
+
+const char* const kModeOneNames[FilterUnit::kChoices] = {"RBJ-LP", "RBJ-HP", "RBJ-BP1", "RBJ-BS"};
+const char* const kModeTwoNames[FilterUnit::kChoices] = {"HP 12dB", "HP 24dB", "LP 12dB",
+                                                         "LP 24dB"};
+const int kChebyshevOrders[FilterUnit::kChoices] = {2, 4, 2, 4};
+
+constexpr double kDriveGain = 7.77;
+constexpr double kDriveKnee = 0.44;
+constexpr double kDriveKneeFactor = 2.272727272727273; // 1 / 0.44
+
+// Sets one parameter of kind `kind` (if the design has it) and applies the block.
+void SetParam(Dsp::Filter& filter, ParamKind kind, double value) {
+  const int index = filter.findParam(kind);
+  if (index < 0) return;
+  Dsp::FilterParams params = filter.params();
+  params[index] = value;
+  filter.setParams(params);
+}
+
+int ModeChoice(double v) {
+  const double scaled = std::floor(3.0 * v + 0.5);
+  // Outside 0..3 (or NaN) selects choice 0.
+  if (!(scaled >= 0.0 && scaled <= 3.0)) return 0;
+  return static_cast<int>(scaled);
+}
+
+const char* ModeName(const char* const* names, double v) {
+  const double scaled = std::floor(3.0 * v + 0.5);
+  if (!(scaled >= 0.0 && scaled <= 3.0)) return "";
+  return names[static_cast<int>(scaled)];
+}
+
+} // namespace
+
+FilterUnit::FilterUnit() {
+  filters[0] = std::make_unique<Stereo<Dsp::RBJ::Design::LowPass>>();
+  filters[1] = std::make_unique<Stereo<Dsp::RBJ::Design::HighPass>>();
+  filters[2] = std::make_unique<Stereo<Dsp::RBJ::Design::BandPass1>>();
+  filters[3] = std::make_unique<Stereo<Dsp::RBJ::Design::BandStop>>();
+  filters[4] = std::make_unique<Stereo<Dsp::ChebyshevI::Design::HighPass<4>>>();
+  filters[5] = std::make_unique<Stereo<Dsp::ChebyshevI::Design::HighPass<4>>>();
+  filters[6] = std::make_unique<Stereo<Dsp::ChebyshevI::Design::LowPass<4>>>();
+  filters[7] = std::make_unique<Stereo<Dsp::ChebyshevI::Design::LowPass<4>>>();
+  for (int i = 0; i < 2 * kChoices; ++i) {
+    Dsp::Filter& f = *filters[i];
+    const Dsp::FilterParams defaults = f.defaultParams();
+    f.setParams(defaults);
+    requestedHz[i] = defaults[f.findParam(ParamKind::Frequency)];
+  }
+  for (int i = 0; i < kChoices; ++i)
+    SetParam(*filters[kChoices + i], ParamKind::Order, kChebyshevOrders[i]);
+  for (std::vector<double>& b : bufferA)
+    b.assign(capacity, 0.0);
+  for (std::vector<double>& b : bufferB)
+    b.assign(capacity, 0.0);
+}
+
+FilterUnit::~FilterUnit() = default;
+
+double FilterUnit::FrequencyLimit() const {
+  return std::min(kMaxCutoffHz, sampleRate * kMaxCutoffRatio);
+}
+
+void FilterUnit::ApplyFrequency(int index) {
+  Dsp::Filter& f = *filters[index];
+  const int slot = f.findParam(ParamKind::Frequency);
+  Dsp::FilterParams params = f.params();
+  params[slot] = std::min(requestedHz[index], FrequencyLimit());
+  f.setParams(params);
+}
+
+void FilterUnit::SetSampleRate(double fs) {
+  if (!IsUsableSampleRate(fs)) return;
+  sampleRate = fs;
+  for (int i = 0; i < 2 * kChoices; ++i) {
+    Dsp::Filter& f = *filters[i];
+    Dsp::FilterParams params = f.params();
+    params[f.findParam(ParamKind::SampleRate)] = fs;
+    params[f.findParam(ParamKind::Frequency)] = std::min(requestedHz[i], FrequencyLimit());
+    f.setParams(params);
+  }
+}
+
+void FilterUnit::SetCutoff(double v) {
+  cutoff = v;
+  const double c = Clamp01(v);
+  for (int i = 0; i < 2 * kChoices; ++i) {
+    Dsp::Filter& f = *filters[i];
+    requestedHz[i] = f.paramInfo(f.findParam(ParamKind::Frequency)).toNative(c);
+    ApplyFrequency(i);
+  }
+}
+
+void FilterUnit::SetResonance(double v) {
+  resonance = v;
+  const double c = Clamp01(v);
+  for (const std::unique_ptr<Dsp::Filter>& filter : filters) {
+    Dsp::Filter& f = *filter;
+    int index = f.findParam(ParamKind::Q);
+    if (index < 0) index = f.findParam(ParamKind::Ripple);
+    if (index < 0) index = f.findParam(ParamKind::BandwidthOctaves);
+    if (index < 0) continue;
+    Dsp::FilterParams params = f.params();
+    params[index] = f.paramInfo(index).toNative(c);
+    f.setParams(params);
+  }
+}
+
+void FilterUnit::SetTransition(double v) {
+  transitionIndex = SelectorIndex(v, 2);
+  const int samples = TransitionSamples();
+  for (const std::unique_ptr<Dsp::Filter>& f : filters)
+    f->setTransitionSamples(samples);
+}
+
+int FilterUnit::TransitionSamples() const {
+  switch (transitionIndex) {
+  case 0:
+    return 1024;
+  case 1:
+    return 512;
+  default:
+    return 256;
+  }
+}
+
+void FilterUnit::Reset() {
+  for (const std::unique_ptr<Dsp::Filter>& f : filters)
+    f->reset();
+}
+
+void FilterUnit::EnsureCapacity(int n) {
+  if (n <= capacity) return;
+  capacity = n;
+  for (std::vector<double>& b : bufferA)
+    b.assign(capacity, 0.0);
+  for (std::vector<double>& b : bufferB)
+    b.assign(capacity, 0.0);
+}
+
+double FilterUnit::CutoffFrequency() const {
+  const Dsp::Filter& f = *filters[0];
+  return f.params()[f.findParam(ParamKind::Frequency)];
+}
+
+void FilterUnit::Process(double* left, double* right, int count) {
+  if (IsFadedOut() || count > capacity || count <= 0) return;
+
+  // Input drive: below the knee the clipped signal is blended with the clean one.
+  for (int i = 0; i < count; ++i) {
+    const double d = driveSmoother.Step(driveTarget);
+    const double k = d * kDriveKneeFactor;
+    const auto drive = [d, k](double x) {
+      const double s = std::clamp(x * d * kDriveGain, -1.0, 1.0);
+      return d < kDriveKnee ? (1.0 - k) * x + k * s : s;
+    };
+    left[i] = drive(left[i]);
+    right[i] = drive(right[i]);
+  }
+
+  double* a[2] = {bufferA[0].data(), bufferA[1].data()};
+  double* b[2] = {bufferB[0].data(), bufferB[1].data()};
+  std::copy(left, left + count, a[0]);
+  std::copy(right, right + count, a[1]);
+  std::copy(left, left + count, b[0]);
+  std::copy(right, right + count, b[1]);
+
+  filters[ModeChoice(modeOne)]->process(count, a);
+  filters[kChoices + ModeChoice(modeTwo)]->process(count, b);
+
+  for (int i = 0; i < count; ++i) {
+    const double f = faderSmoother.Step(faderTarget);
+    const double wetLeft = f * b[0][i] + (1.0 - f) * a[0][i];
+    const double wetRight = f * b[1][i] + (1.0 - f) * a[1][i];
+    left[i] = Blend(left[i], wetLeft);
+    right[i] = Blend(right[i], wetRight);
+    AdvanceMix();
+  }
+}
+
+const char* FilterUnit::ModeOneName(double v) {
+  return ModeName(kModeOneNames, v);
+}
+
+const char* FilterUnit::ModeTwoName(double v) {
+  return ModeName(kModeTwoNames, v);
+}
+
+int FilterUnit::ModeOneIndex(std::string_view text) {
+  if (text == "RBJ-BP") return 2;
+  for (int i = 0; i < kChoices; ++i)
+    if (text == kModeOneNames[i]) return i;
+  return 0;
+}
+
+int FilterUnit::ModeTwoIndex(std::string_view text) {
+  for (int i = 0; i < kChoices; ++i)
+    if (text == kModeTwoNames[i]) return i;
+  return 0;
+}
+
+} // namespace Grindwerk

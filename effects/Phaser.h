@@ -1,0 +1,49 @@
+// Phaser of the effect chain: six first-order all-pass stages per channel,
+// swept between 440 and 1600 Hz (at 44100 Hz) by a sine LFO of 0..10 Hz,
+// with feedback, added to the dry signal by a smoothed amount. Switching the
+// unit on or off fades over 200 samples.
+//
+// Threads: setters and Process are called under the instrument's lock.
+#pragma once
+
+#include "effects/EffectHelpers.h"
+#include "synth/AudioProcessingUnit.h"
+
+namespace Grindwerk {
+
+class Phaser : public AudioProcessingUnit {
+public:
+  static constexpr int kStages = 6;
+
+  // The base SetSampleRate applies: the sweep limits and the LFO increment
+  // stay as they are until "Phaser Rate" is set again.
+
+  // "Phaser Amount" v in [0, 1].
+  void SetAmount(double v) { amount = v; }
+  // "Phaser Feedback" v in [0, 1]: feedback = 0.999 v.
+  void SetFeedback(double v) { feedback = feedbackScale * Clamp01(v); }
+  // "Phaser Rate" v in [0, 1]: 0..10 Hz.
+  void SetRate(double v);
+
+  // Adds the swept all-pass signal to `n` samples of both channels in place.
+  // Amount 0 leaves the signal bit-identical and the LFO still.
+  void Process(double* left, double* right, int n);
+
+  struct AllPassStage {
+    double coefficient = 0.0;
+    double state = 0.0;
+  };
+
+  AllPassStage stages[2][kStages];
+  double minCoefficient = 440.0 / (44100.0 / 2.0);
+  double maxCoefficient = 1600.0 / (44100.0 / 2.0);
+  double feedback = 0.5;
+  double lfoPhase = 0.0;                                              // radians, 0..2pi
+  double lfoIncrement = 2.0 * 3.141592653589793 * 0.2 * 10 / 44100.0; // 2 Hz
+  double amount = 0.0;
+  OnePoleSmoother amountSmoother;
+  double feedbackScale = 0.999;
+  double lastOutput[2] = {0.0, 0.0};
+};
+
+} // namespace Grindwerk

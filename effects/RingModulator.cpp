@@ -1,0 +1,81 @@
+#include "effects/RingModulator.h"
+
+#include <cmath>
+
+namespace Grindwerk {
+
+namespace {
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 2.0 * kPi;
+
+double WaveformValue(int waveform, double phi) {
+  switch (waveform) {
+  case RingModulator::kPulse:
+    return phi < kPi ? 1.0 : -1.0;
+  case RingModulator::kSaw: {
+    double b = phi / kTwoPi;
+    if (b >= 0.5) b -= 1.0;
+    return b * 2.0;
+  }
+  case RingModulator::kSine2:
+    return (std::sin(phi) - std::sin(2.0 * phi)) * 0.5;
+  case RingModulator::kSine3:
+    return (std::sin(4.0 * phi) + std::sin(2.0 * phi) - std::sin(phi)) * 0.3;
+  default:
+    return std::sin(phi);
+  }
+}
+} // namespace
+
+void RingModulator::SetSampleRate(double fs) {
+  if (!IsUsableSampleRate(fs)) return;
+  sampleRate = fs;
+  UpdateIncrement();
+}
+
+void RingModulator::SetFrequency(double v) {
+  frequency = v;
+  UpdateIncrement();
+}
+
+void RingModulator::SetFrequencyHz(double hz) {
+  if (!(hz > 0.0)) hz = 0.0;
+  if (hz > maxFrequency) hz = maxFrequency;
+  SetFrequency(hz / maxFrequency);
+}
+
+void RingModulator::UpdateIncrement() {
+  increment = kTwoPi * frequency * maxFrequency / sampleRate;
+  // A frequency outside 0..1 (or NaN) must not push the phase out of range.
+  if (!(increment >= 0.0)) increment = 0.0;
+  if (increment > kTwoPi) increment = std::fmod(increment, kTwoPi);
+}
+
+const char* RingModulator::WaveformName(int index) {
+  switch (index) {
+  case kPulse:
+    return "Pulse";
+  case kSaw:
+    return "Saw";
+  case kSine2:
+    return "Sine2";
+  case kSine3:
+    return "Sine3";
+  default:
+    return "Sine";
+  }
+}
+
+void RingModulator::Process(double* left, double* right, int n) {
+  if (IsFadedOut() || frequency == 0.0 || amount == 0.0) return;
+  for (int i = 0; i < n; ++i) {
+    const double w = WaveformValue(waveform, phase);
+    const double a = amountSmoother.Step(amount) * mix;
+    left[i] = left[i] * (1.0 - a) + left[i] * a * w;
+    right[i] = right[i] * (1.0 - a) + right[i] * a * w;
+    AdvanceMix();
+    phase = std::fmod(phase + increment, kTwoPi);
+  }
+}
+
+} // namespace Grindwerk
