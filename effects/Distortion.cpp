@@ -168,10 +168,15 @@ double Distortion::Lookup(int type, double x) const {
     return sign * table[static_cast<int>(position)];
   }
 
-  // Position and fraction within the cell; the index is bounded in double
-  // arithmetic before the conversion, so any finite input is safe.
-  const int i = static_cast<int>(std::min(std::floor(a * n), double(last)));
-  const double mu = std::fmod(a, t.step) / t.step;
+  // Cell index and the fraction within the cell, both from the same product
+  // a * N, so that they always agree (a separate fmod(a, 1/N) can round to a
+  // full cell where a * N lands on a whole number, and read one cell too far).
+  // The index is bounded in double arithmetic before the conversion; far past
+  // full scale the fraction is 0.
+  const double position = a * n;
+  const double whole = std::floor(position);
+  const int i = static_cast<int>(std::min(whole, double(last)));
+  const double mu = position < 1e15 ? position - whole : 0.0;
 
   if (t.interpolation == kLinear || t.interpolation == kCosine) {
     const int j = std::min(i + 1, last);
