@@ -1,0 +1,146 @@
+// Equalizer: transparent at the centre settings, shelf gains against the
+// analytic Butterworth shelf, mid boost and cut at the band centre.
+
+#include "EffectTestSupport.h"
+
+#include "effects/Equalizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace Grindwerk;
+using FxTest::Stereo;
+
+namespace {
+
+std::unique_ptr<Equalizer> Make(double fs, double bass, double mid, double high) {
+  auto eq = std::make_unique<Equalizer>();
+  eq->SetSampleRate(fs);
+  eq->EnsureCapacity(512);
+  eq->Reset();
+  eq->SetBass(bass);
+  eq->SetMid(mid);
+  eq->SetHigh(high);
+  return eq;
+}
+
+double Gain(double fs, double bass, double mid, double high, double hz) {
+  auto eq = Make(fs, bass, mid, high);
+  Equalizer* p = eq.get();
+  const int measure = FxTest::WholePeriods(hz, fs, 16384);
+  // The 512-sample glides and the 30 Hz transients settle well within 2^15 samples.
+  return FxTest::MeasureGain([p](double* l, double* r, int n) { p->Process(l, r, n); }, hz, fs,
+                             measure + 32768, measure, 512);
+}
+
+// Centre of the mid band on the prewarped axis: 400..4400 Hz.
+double MidCentre(double fs) {
+  const double w = 2 * std::atan(std::sqrt(FxTest::Warp(400, fs) * FxTest::Warp(4400, fs)));
+  return w / (2 * FxTest::kPi) * fs;
+}
+
+class EqualizerRates : public ::testing::TestWithParam<double> {};
+
+TEST_P(EqualizerRates, CentreSettingsPassTheSignalUnchanged) {
+  const double fs = GetParam();
+  auto eq = Make(fs, 0.5, 0.5, 0.5);
+  Stereo warm = FxTest::Sine(2048, 300.0, fs);
+  for (int start = 0; start < 2048; start += 512)
+    eq->Process(warm.left.data() + start, warm.right.data() + start, 512);
+  Stereo s(512);
+  for (int i = 0; i < 512; ++i) {
+    s.left[i] = std::sin(0.37 * i) * 0.6 + 0.3 * std::sin(0.011 * i);
+    s.right[i] = std::cos(1.9 * i) * 0.4;
+  }
+  const Stereo input = s;
+  eq->Process(s.left.data(), s.right.data(), 512);
+  for (int i = 0; i < 512; ++i) {
+    ASSERT_NEAR(s.left[i], input.left[i], 1e-6) << i;
+    ASSERT_NEAR(s.right[i], input.right[i], 1e-6) << i;
+  }
+}
+
+TEST_P(EqualizerRates, ShelvesFollowTheButterworthShelf) {
+  const double fs = GetParam();
+  const double top = std::min(8000.0, 0.4 * fs);
+  for (double bass : {0.0, 0.25, 1.0}) {
+    const double g = std::pow(10.0, (-24 + 48 * bass) / 20);
+    for (double hz : {30.0, 400.0, 2000.0, top}) {
+      const double omega = FxTest::Warp(hz, fs) / FxTest::Warp(400, fs);
+      EXPECT_NEAR(FxTest::ToDb(Gain(fs, bass, 0.5, 0.5, hz)),
+                  FxTest::ToDb(FxTest::ShelfMagnitude(omega, g)), 0.05)
+          << "bass " << bass << " at " << hz << " Hz";
+    }
+  }
+  for (double high : {0.0, 1.0}) {
+    const double g = std::pow(10.0, (-24 + 48 * high) / 20);
+    for (double hz : {30.0, 1000.0, 4400.0, top}) {
+      const double omega = FxTest::Warp(4400, fs) / FxTest::Warp(hz, fs);
+      EXPECT_NEAR(FxTest::ToDb(Gain(fs, 0.5, 0.5, high, hz)),
+                  FxTest::ToDb(FxTest::ShelfMagnitude(omega, g)), 0.05)
+          << "high " << high << " at " << hz << " Hz";
+    }
+  }
+  // In series: the two shelves' gains multiply.
+  const double hz = 1500.0;
+  const double low = FxTest::ShelfMagnitude(FxTest::Warp(hz, fs) / FxTest::Warp(400, fs),
+                                            std::pow(10.0, 24 / 20.0));
+  const double highShelf = FxTest::ShelfMagnitude(FxTest::Warp(4400, fs) / FxTest::Warp(hz, fs),
+                                                  std::pow(10.0, -24 / 20.0));
+  EXPECT_NEAR(FxTest::ToDb(Gain(fs, 1.0, 0.5, 0.0, hz)), FxTest::ToDb(low * highShelf), 0.05);
+}
+
+// Above the centre the band-passed input is added with weight ((m - 0.5) 2)^2;
+// at the band centre the band pass has gain 1 and no phase shift.
+TEST_P(EqualizerRates, MidBoostAddsTheBandPass) {
+  const double fs = GetParam();
+  const double centre = MidCentre(fs);
+  EXPECT_NEAR(Gain(fs, 0.5, 1.0, 0.5, centre), 2.0, 0.01);
+  EXPECT_NEAR(Gain(fs, 0.5, 0.75, 0.5, centre), 1.25, 0.01);
+  EXPECT_NEAR(Gain(fs, 0.5, 1.0, 0.5, 30.0), 1.0, 0.02);
+  // Band edges: the order-2 prototype at its cutoff, |H| = 1/sqrt(2) at 90 degrees,
+  // so |1 + H| = sqrt(1.5).
+  const double edge = std::sqrt(1.5);
+  EXPECT_NEAR(Gain(fs, 0.5, 1.0, 0.5, 4400.0), edge, 0.02);
+}
+
+// Below the centre the output crossfades towards the band-stopped input,
+// without the shelves.
+TEST_P(EqualizerRates, MidCutCrossfadesToTheBandStop) {
+  const double fs = GetParam();
+  const double centre = MidCentre(fs);
+  EXPECT_LT(Gain(fs, 0.5, 0.0, 0.5, centre), 0.01);
+  EXPECT_NEAR(Gain(fs, 0.5, 0.25, 0.5, centre), 0.75, 0.01);
+  EXPECT_NEAR(Gain(fs, 0.5, 0.0, 0.5, 30.0), 1.0, 0.01);
+  // "Mid" 0 with "Bass" 1: the band stop alone, no +24 dB at 30 Hz.
+  EXPECT_NEAR(Gain(fs, 1.0, 0.0, 0.5, 30.0), 1.0, 0.01);
+  // "Mid" 0.25 with "Bass" 1: a quarter band stop plus three quarters of the boosted signal.
+  const double boosted = Gain(fs, 1.0, 0.5, 0.5, 30.0);
+  EXPECT_NEAR(Gain(fs, 1.0, 0.25, 0.5, 30.0), 0.25 + 0.75 * boosted, 0.02 * boosted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, EqualizerRates, ::testing::Values(22050.0, 44100.0, 96000.0));
+
+TEST(Equalizer, GainDbOfEachBand) {
+  Equalizer eq;
+  eq.SetBass(0.0);
+  eq.SetMid(0.75);
+  eq.SetHigh(1.0);
+  EXPECT_DOUBLE_EQ(eq.GainDb(Equalizer::kBass), -24.0);
+  EXPECT_DOUBLE_EQ(eq.GainDb(Equalizer::kMid), 12.0);
+  EXPECT_DOUBLE_EQ(eq.GainDb(Equalizer::kHigh), 24.0);
+  eq.SetBass(0.5);
+  EXPECT_DOUBLE_EQ(eq.GainDb(Equalizer::kBass), 0.0);
+}
+
+TEST(Equalizer, LongBlockPassesUnchanged) {
+  auto eq = Make(44100.0, 1.0, 1.0, 1.0);
+  Stereo s = FxTest::Sine(1024, 1000.0, 44100.0);
+  const Stereo input = s;
+  eq->Process(s.left.data(), s.right.data(), 1024);
+  EXPECT_EQ(s.left, input.left);
+}
+
+} // namespace
