@@ -1,0 +1,267 @@
+// Random sweeps over every effect parameter with a signal running, at sample
+// rates from 22050 to 192000 Hz: every unit's output stays finite and bounded.
+// Also: the audio path allocates nothing.
+
+#include "AllocationCounter.h"
+#include "EffectTestSupport.h"
+
+#include "effects/Distortion.h"
+#include "effects/DumpExpand.h"
+#include "effects/Equalizer.h"
+#include "effects/FilterUnit.h"
+#include "effects/Phaser.h"
+#include "effects/RingModulator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace Grindwerk;
+
+namespace {
+
+constexpr int kMaxBlock = 512;
+
+// The units in the instrument's chain order, plus the bass-layer pair.
+struct Chain {
+  FilterUnit filter;
+  RingModulator ring;
+  Phaser phaser;
+  Distortion distortion;
+  BitCrusher crusher;
+  Equalizer equalizer;
+  DumpExpand dumpExpand;
+  FilterUnit bassFilter;
+  DumpExpand bassDumpExpand;
+
+  void Reset(double fs, int block) {
+    ring.SetSampleRate(fs);
+    phaser.SetSampleRate(fs);
+    for (FilterUnit* f : {&filter, &bassFilter}) {
+      f->SetSampleRate(fs);
+      f->EnsureCapacity(block);
+      f->Reset();
+    }
+    distortion.SetSampleRate(fs);
+    equalizer.SetSampleRate(fs);
+    equalizer.EnsureCapacity(block);
+    equalizer.Reset();
+    for (DumpExpand* d : {&dumpExpand, &bassDumpExpand}) {
+      d->SetSampleRate(fs);
+      d->EnsureCapacity(block);
+      d->Reset();
+    }
+  }
+
+  // Every parameter setter of the effect section, as the dispatch calls it.
+  std::vector<std::function<void(double)>> Setters() {
+    return {
+        [this](double v) { equalizer.SetBass(v); },
+        [this](double v) { equalizer.SetMid(v); },
+        [this](double v) { equalizer.SetHigh(v); },
+        [this](double v) {
+          dumpExpand.SetAmount(v);
+          bassDumpExpand.SetAmount(v);
+        },
+        [this](double v) {
+          distortion.SetOff(v == 0.0);
+          crusher.SetOff(v == 0.0);
+        },
+        [this](double v) { distortion.SetDrive(v); },
+        [this](double v) { distortion.SetType(v); },
+        [this](double v) { distortion.SetLoudness(v); },
+        [this](double v) { distortion.SetInterpolation(v); },
+        [this](double v) { crusher.SetQuantize(v); },
+        [this](double v) { distortion.SetReduction(v); },
+        [this](double v) { distortion.SetGate(v); },
+        [this](double v) {
+          filter.SetBypassed(v == 0.0);
+          bassFilter.SetBypassed(v == 0.0);
+        },
+        [this](double v) { filter.driveTarget = bassFilter.driveTarget = v; },
+        [this](double v) { filter.faderTarget = bassFilter.faderTarget = v; },
+        [this](double v) {
+          filter.SetCutoff(v);
+          bassFilter.SetCutoff(v);
+        },
+        [this](double v) {
+          filter.SetResonance(v);
+          bassFilter.SetResonance(v);
+        },
+        [this](double v) { filter.modeOne = bassFilter.modeOne = v; },
+        [this](double v) { filter.modeTwo = bassFilter.modeTwo = v; },
+        [this](double v) {
+          filter.SetTransition(v);
+          bassFilter.SetTransition(v);
+        },
+        [this](double v) {
+          ring.SetBypassed(v == 0.0);
+          phaser.SetBypassed(v == 0.0);
+        },
+        [this](double v) { ring.SetAmount(v); },
+        [this](double v) { ring.SetFrequency(v); },
+        [this](double v) { ring.SetWaveform(v); },
+        [this](double v) { phaser.SetAmount(v); },
+        [this](double v) { phaser.SetFeedback(v); },
+        [this](double v) { phaser.SetRate(v); },
+        [this](double v) { ring.SetFrequencyHz(v * 10000.0); },
+    };
+  }
+};
+
+struct Stage {
+  const char* name;
+  std::function<void(Chain&, double*, double*, int)> run;
+};
+
+const std::vector<Stage>& Stages() {
+  static const std::vector<Stage> stages = {
+      {"filter unit", [](Chain& c, double* l, double* r, int n) { c.filter.Process(l, r, n); }},
+      {"ring modulator", [](Chain& c, double* l, double* r, int n) { c.ring.Process(l, r, n); }},
+      {"phaser", [](Chain& c, double* l, double* r, int n) { c.phaser.Process(l, r, n); }},
+      {"sample-rate reduction",
+       [](Chain& c, double* l, double* r, int n) { c.distortion.ReduceSampleRate(l, r, n); }},
+      {"bit crusher", [](Chain& c, double* l, double* r, int n) { c.crusher.Process(l, r, n); }},
+      {"gate", [](Chain& c, double* l, double* r, int n) { c.distortion.Gate(l, r, n); }},
+      {"shaper", [](Chain& c, double* l, double* r, int n) { c.distortion.Shape(l, r, n); }},
+      {"equalizer", [](Chain& c, double* l, double* r, int n) { c.equalizer.Process(l, r, n); }},
+      {"dump/expand", [](Chain& c, double* l, double* r, int n) { c.dumpExpand.Process(l, r, n); }},
+      {"bass dump/expand",
+       [](Chain& c, double* l, double* r, int n) { c.bassDumpExpand.Process(l, r, n); }},
+      {"bass filter", [](Chain& c, double* l, double* r, int n) { c.bassFilter.Process(l, r, n); }},
+  };
+  return stages;
+}
+
+double RandomValue(std::mt19937& rng) {
+  static const double special[] = {0.0, 1.0, 0.5, 1e-9, 1.0 - 1e-9, 0.44, 0.999};
+  std::uniform_real_distribution<double> uniform(0.0, 1.0);
+  if (uniform(rng) < 0.25) return special[rng() % (sizeof special / sizeof special[0])];
+  return uniform(rng);
+}
+
+// A test signal of a few sines and noise whose level changes now and then.
+struct Source {
+  double phase[3] = {0, 0, 0};
+  double level = 1.0;
+  void Fill(std::mt19937& rng, double fs, double* l, double* r, int n) {
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    if (rng() % 8 == 0) {
+      static const double levels[] = {0.0, 1e-6, 0.3, 1.0, 4.0, 30.0};
+      level = levels[rng() % 6];
+    }
+    const double hz[3] = {55.0, 1234.5, 0.41 * fs};
+    for (int i = 0; i < n; ++i) {
+      double x = 0.0;
+      for (int k = 0; k < 3; ++k) {
+        phase[k] += 2 * FxTest::kPi * hz[k] / fs;
+        x += std::sin(phase[k]);
+      }
+      l[i] = level * (0.3 * x + 0.2 * noise(rng));
+      r[i] = level * (0.3 * std::cos(phase[0]) + 0.2 * noise(rng));
+    }
+  }
+};
+
+class SweepTest : public ::testing::TestWithParam<double> {};
+
+TEST_P(SweepTest, EveryUnitStaysFiniteForAnyParameters) {
+  const double fs = GetParam();
+  std::mt19937 rng(static_cast<unsigned>(fs) * 7 + 1);
+  Chain chain;
+  chain.Reset(fs, kMaxBlock);
+  auto setters = chain.Setters();
+  for (auto& set : setters)
+    set(RandomValue(rng));
+
+  std::vector<double> left(kMaxBlock), right(kMaxBlock);
+  Source source;
+  const int blocks = 600;
+  for (int b = 0; b < blocks; ++b) {
+    // A few parameter changes per block; now and then every parameter at once.
+    const int changes = b % 50 == 0 ? static_cast<int>(setters.size()) : rng() % 4;
+    for (int k = 0; k < changes; ++k) {
+      const size_t which = b % 50 == 0 ? k : rng() % setters.size();
+      setters[which](RandomValue(rng));
+    }
+    // The instrument's reset may come between blocks (sample rate unchanged here).
+    if (rng() % 97 == 0) chain.Reset(fs, kMaxBlock);
+
+    const int n = 1 + static_cast<int>(rng() % kMaxBlock);
+    source.Fill(rng, fs, left.data(), right.data(), n);
+    for (const Stage& stage : Stages()) {
+      stage.run(chain, left.data(), right.data(), n);
+      for (int i = 0; i < n; ++i) {
+        ASSERT_TRUE(std::isfinite(left[i]) && std::isfinite(right[i]))
+            << stage.name << ", block " << b << ", sample " << i;
+        ASSERT_LT(std::fabs(left[i]) + std::fabs(right[i]), 1e9)
+            << stage.name << ", block " << b << ", sample " << i;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, SweepTest,
+                         ::testing::Values(22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0,
+                                           176400.0, 192000.0),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                           return std::to_string(static_cast<int>(info.param));
+                         });
+
+// Sample-rate changes between blocks, both ways, with the chain running.
+TEST(Sweep, SampleRateChangesKeepTheChainFinite) {
+  std::mt19937 rng(99);
+  Chain chain;
+  auto setters = chain.Setters();
+  std::vector<double> left(kMaxBlock), right(kMaxBlock);
+  Source source;
+  const double rates[] = {22050.0, 192000.0, 32000.0, 44100.0, 96000.0, 22050.0};
+  for (double fs : rates) {
+    chain.Reset(fs, kMaxBlock);
+    for (int b = 0; b < 60; ++b) {
+      setters[rng() % setters.size()](RandomValue(rng));
+      source.Fill(rng, fs, left.data(), right.data(), kMaxBlock);
+      for (const Stage& stage : Stages()) {
+        stage.run(chain, left.data(), right.data(), kMaxBlock);
+        ASSERT_TRUE(FxTest::AllFinite(left) && FxTest::AllFinite(right)) << stage.name << " " << fs;
+      }
+    }
+  }
+}
+
+TEST(Sweep, AudioPathAllocatesNothing) {
+  std::mt19937 rng(5);
+  Chain chain;
+  chain.Reset(48000.0, kMaxBlock);
+  auto setters = chain.Setters();
+  for (auto& set : setters)
+    set(0.7);
+  std::vector<double> left(kMaxBlock), right(kMaxBlock);
+  Source source;
+  fxtest::StartCountingAllocations();
+  for (int b = 0; b < 100; ++b) {
+    setters[rng() % setters.size()](RandomValue(rng));
+    source.Fill(rng, 48000.0, left.data(), right.data(), kMaxBlock);
+    chain.filter.Process(left.data(), right.data(), kMaxBlock);
+    chain.ring.Process(left.data(), right.data(), kMaxBlock);
+    chain.phaser.Process(left.data(), right.data(), kMaxBlock);
+    chain.distortion.ReduceSampleRate(left.data(), right.data(), kMaxBlock);
+    chain.crusher.Process(left.data(), right.data(), kMaxBlock);
+    chain.distortion.Gate(left.data(), right.data(), kMaxBlock);
+    chain.distortion.Shape(left.data(), right.data(), kMaxBlock);
+    chain.equalizer.Process(left.data(), right.data(), kMaxBlock);
+    chain.dumpExpand.Process(left.data(), right.data(), kMaxBlock);
+  }
+  EXPECT_EQ(fxtest::StopCountingAllocations(), 0u);
+
+  // The counter itself works: a reset that grows the buffers allocates.
+  fxtest::StartCountingAllocations();
+  chain.Reset(48000.0, 4 * kMaxBlock);
+  EXPECT_GT(fxtest::StopCountingAllocations(), 0u);
+}
+
+} // namespace
