@@ -1,0 +1,65 @@
+#pragma once
+// The program record: a name and the normalised values (0..1) of the
+// instrument's 105 parameters, and its text file form, one "key = value;"
+// line per parameter in index order behind a name line.
+//
+// Threads: a record is a plain value object; it takes no lock. Files are read
+// and written on the calling thread (the editor's, or a command-line tool's).
+// Number <-> text conversion never depends on the process locale.
+#include <map>
+#include <string>
+
+class ZidEVorodProgram {
+public:
+  static constexpr int kNumValues = 105;
+  static constexpr size_t kMaxNameLength = 32;   // longer names read from a file are cut
+  static constexpr size_t kMaxLineLength = 1023; // longer lines are read in pieces
+  static constexpr const char* kDefaultName = "Basic Bassdrum";
+  // What a fresh record holds, by parameter index.
+  static const double kRecordDefaults[kNumValues];
+
+  // The record defaults, the name "Basic Bassdrum" and the 105 keys.
+  ZidEVorodProgram();
+  virtual ~ZidEVorodProgram() = default;
+  ZidEVorodProgram(const ZidEVorodProgram&) = default;
+  ZidEVorodProgram& operator=(const ZidEVorodProgram&) = default;
+
+  // Value of parameter index 0..104; 0 outside.
+  double Value(int index) const;
+  // Clamps v to 0..1 (NaN stores 0) and stores it; an index outside 0..104
+  // stores nothing.
+  void SetValue(int index, double v);
+  // Preset key of parameter index 0..104; "" outside.
+  std::string KeyFor(int index) const;
+
+  // Writes the 106-line text form ("Name = %s;\n", then "%s = %g;\n" per
+  // parameter, named selectors by name). False when the path is null, the
+  // file cannot be opened or the write fails.
+  bool WriteToFile(const char* path) const;
+  // Reads the text form positionally: line 1 must carry "Name", line k + 2
+  // the key of parameter k; an unusable line leaves its value as it was.
+  // False only for a null path or a file that cannot be opened (a directory
+  // counts as one); true however little of the file was usable.
+  bool ReadFromFile(const char* path);
+
+  // The text form of the record, exactly as WriteToFile writes it.
+  std::string ToText() const;
+
+  // Parameter block: normalised value per parameter index. Callers that
+  // copy a whole parameter array in write it directly (no clamping).
+  double values[kNumValues];
+  std::string name;
+  std::string comment; // carried along, never read or written to files
+  std::map<int, std::string> keys;
+
+private:
+  // Applies one line (without its terminator) to the parameter or name
+  // expected at line number n (-1 for the name line).
+  void ApplyLine(int n, const std::string& line);
+};
+
+namespace PresetText {
+// "%g" as the C locale formats it (six significant digits), including
+// "nan", "-nan", "inf" and "-inf".
+std::string FormatG(double value);
+} // namespace PresetText
