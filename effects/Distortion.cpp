@@ -93,15 +93,21 @@ void Distortion::Gate(double* left, double* right, int count) {
 
 void Distortion::Shape(double* left, double* right, int count) {
   if (off || drive == 0.0) return;
+  OnePoleSmoother smoother = driveSmoother; // local: the channels could alias it
+  const double target = drive;
+  const bool loud = loudness;
   for (int i = 0; i < count; ++i) {
-    const double b = driveSmoother.Step(drive);
-    left[i] = ShapeOne(left[i], b);
-    right[i] = ShapeOne(right[i], b);
-    if (loudness) {
-      left[i] = 2.0 * std::sin(left[i] * kPi / 2.0);
-      right[i] = 2.0 * std::sin(right[i] * kPi / 2.0);
+    const double b = smoother.Step(target);
+    double l = ShapeOne(left[i], b);
+    double r = ShapeOne(right[i], b);
+    if (loud) {
+      l = 2.0 * std::sin(l * kPi / 2.0);
+      r = 2.0 * std::sin(r * kPi / 2.0);
     }
+    left[i] = l;
+    right[i] = r;
   }
+  driveSmoother.state = smoother.state;
 }
 
 double Distortion::ShapeOne(double x, double b) const {

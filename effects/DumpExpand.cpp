@@ -84,16 +84,25 @@ void DumpExpand::Reset() {
 
 void DumpExpand::Process(double* left, double* right, int count) {
   if (IsFadedOut() || count > capacity || count <= 0) return;
+  if (mix == 1.0) {
+    // No fade: the filtered signal is the output, filter in place.
+    double* channels[2] = {left, right};
+    filters[kLowPass]->process(count, channels);
+    if (amount >= 0.5) filters[kHighPass]->process(count, channels);
+    return;
+  }
   double* work[2] = {buffers[0].data(), buffers[1].data()};
   std::copy(left, left + count, work[0]);
   std::copy(right, right + count, work[1]);
   filters[kLowPass]->process(count, work);
   if (amount >= 0.5) filters[kHighPass]->process(count, work);
+  double m = mix;
   for (int i = 0; i < count; ++i) {
-    left[i] = Blend(left[i], work[0][i]);
-    right[i] = Blend(right[i], work[1][i]);
-    AdvanceMix();
+    left[i] = FadeBlend(m, left[i], work[0][i]);
+    right[i] = FadeBlend(m, right[i], work[1][i]);
+    FadeStep(m, mixStep);
   }
+  mix = m;
 }
 
 void DumpExpand::ResponseCurve(double out[kResponsePoints]) const {

@@ -19,6 +19,22 @@ struct OnePoleSmoother {
   }
 };
 
+// The on/off crossfade on a local copy of the unit's mix (block loops keep it
+// in a register; stores through the channel pointers could alias the member).
+// (1 - m) * dry + m * wet; wet alone when m is 1.
+inline double FadeBlend(double m, double dry, double wet) {
+  return m == 1.0 ? wet : (1.0 - m) * dry + m * wet;
+}
+
+// While 0 < m < 1: m += step, clamped to [0, 1].
+inline void FadeStep(double& m, double step) {
+  if (m > 0.0 && m < 1.0) {
+    m += step;
+    if (m < 0.0) m = 0.0;
+    if (m > 1.0) m = 1.0;
+  }
+}
+
 // Index floor(k * v + 0.5) of a parameter v that chooses among k + 1 entries.
 // v is clamped to [0, 1] first; NaN selects entry 0.
 inline int SelectorIndex(double v, int k) {

@@ -96,40 +96,57 @@ void Equalizer::Reset() {
 
 void Equalizer::Process(double* left, double* right, int count) {
   if (IsFadedOut() || count > capacity || count <= 0) return;
-  double* s[2] = {shelved[0].data(), shelved[1].data()};
+  const double m = midAmount;
+  const bool boost = m > 0.5;
+  const bool cut = m < 0.5;
+  // Shelved path S in place on the channels unless a fade needs the dry input;
+  // the mid path M always works on a copy of the input.
+  const bool fading = mix != 1.0;
   double* b[2] = {mid[0].data(), mid[1].data()};
-  std::copy(left, left + count, s[0]);
-  std::copy(right, right + count, s[1]);
-  std::copy(left, left + count, b[0]);
-  std::copy(right, right + count, b[1]);
+  if (boost || cut) {
+    std::copy(left, left + count, b[0]);
+    std::copy(right, right + count, b[1]);
+  }
+  double* s[2] = {left, right};
+  if (fading) {
+    s[0] = shelved[0].data();
+    s[1] = shelved[1].data();
+    std::copy(left, left + count, s[0]);
+    std::copy(right, right + count, s[1]);
+  }
 
   filters[kLowShelf]->process(count, s);
   filters[kHighShelf]->process(count, s);
 
-  const double m = midAmount;
-  if (m > 0.5) {
+  double e = 0.0;
+  if (boost) {
     filters[kMidBoost]->process(count, b);
-    const double e = ((m - 0.5) * 2.0) * ((m - 0.5) * 2.0);
-    for (int i = 0; i < count; ++i) {
-      left[i] = Blend(left[i], s[0][i] + e * b[0][i]);
-      right[i] = Blend(right[i], s[1][i] + e * b[1][i]);
-      AdvanceMix();
-    }
-  } else if (m < 0.5) {
+    e = ((m - 0.5) * 2.0) * ((m - 0.5) * 2.0);
+  } else if (cut) {
     filters[kMidCut]->process(count, b);
-    const double e = ((0.5 - m) * 2.0) * ((0.5 - m) * 2.0);
-    for (int i = 0; i < count; ++i) {
-      left[i] = Blend(left[i], e * b[0][i] + (1.0 - e) * s[0][i]);
-      right[i] = Blend(right[i], e * b[1][i] + (1.0 - e) * s[1][i]);
-      AdvanceMix();
-    }
-  } else {
-    for (int i = 0; i < count; ++i) {
-      left[i] = Blend(left[i], s[0][i]);
-      right[i] = Blend(right[i], s[1][i]);
-      AdvanceMix();
-    }
+    e = ((0.5 - m) * 2.0) * ((0.5 - m) * 2.0);
   }
+  // wet = s + e * b above the centre, e * b + (1 - e) * s below, s at the centre.
+  const auto wet = [boost, cut, e](double sv, double bv) {
+    if (boost) return sv + e * bv;
+    if (cut) return e * bv + (1.0 - e) * sv;
+    return sv;
+  };
+  if (!fading) {
+    if (!boost && !cut) return; // the shelves already wrote the result
+    for (int i = 0; i < count; ++i) {
+      left[i] = wet(left[i], b[0][i]);
+      right[i] = wet(right[i], b[1][i]);
+    }
+    return;
+  }
+  double mixValue = mix;
+  for (int i = 0; i < count; ++i) {
+    left[i] = FadeBlend(mixValue, left[i], wet(s[0][i], b[0][i]));
+    right[i] = FadeBlend(mixValue, right[i], wet(s[1][i], b[1][i]));
+    FadeStep(mixValue, mixStep);
+  }
+  mix = mixValue;
 }
 
 } // namespace Grindwerk

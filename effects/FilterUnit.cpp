@@ -161,35 +161,73 @@ void FilterUnit::Process(double* left, double* right, int count) {
   if (IsFadedOut() || count > capacity || count <= 0) return;
 
   // Input drive: below the knee the clipped signal is blended with the clean one.
-  for (int i = 0; i < count; ++i) {
-    const double d = driveSmoother.Step(driveTarget);
-    const double k = d * kDriveKneeFactor;
-    const auto drive = [d, k](double x) {
-      const double s = std::clamp(x * d * kDriveGain, -1.0, 1.0);
-      return d < kDriveKnee ? (1.0 - k) * x + k * s : s;
-    };
-    left[i] = drive(left[i]);
-    right[i] = drive(right[i]);
+  // The smoother runs on a local copy (stores to the channels could alias it).
+  {
+    OnePoleSmoother drive = driveSmoother;
+    const double target = driveTarget;
+    for (int i = 0; i < count; ++i) {
+      const double d = drive.Step(target);
+      const double k = d * kDriveKneeFactor;
+      const double gain = d * kDriveGain;
+      const double l = left[i];
+      const double r = right[i];
+      const double sl = std::clamp(l * gain, -1.0, 1.0);
+      const double sr = std::clamp(r * gain, -1.0, 1.0);
+      if (d < kDriveKnee) {
+        left[i] = (1.0 - k) * l + k * sl;
+        right[i] = (1.0 - k) * r + k * sr;
+      } else {
+        left[i] = sl;
+        right[i] = sr;
+      }
+    }
+    driveSmoother.state = drive.state;
   }
 
-  double* a[2] = {bufferA[0].data(), bufferA[1].data()};
+  // Mode 2 always filters a copy. Mode 1 filters the channels in place unless a
+  // fade needs the driven signal as the dry side.
+  const bool fading = mix != 1.0;
   double* b[2] = {bufferB[0].data(), bufferB[1].data()};
-  std::copy(left, left + count, a[0]);
-  std::copy(right, right + count, a[1]);
   std::copy(left, left + count, b[0]);
   std::copy(right, right + count, b[1]);
+  double* a[2] = {left, right};
+  if (fading) {
+    a[0] = bufferA[0].data();
+    a[1] = bufferA[1].data();
+    std::copy(left, left + count, a[0]);
+    std::copy(right, right + count, a[1]);
+  }
 
   filters[ModeChoice(modeOne)]->process(count, a);
   filters[kChoices + ModeChoice(modeTwo)]->process(count, b);
 
-  for (int i = 0; i < count; ++i) {
-    const double f = faderSmoother.Step(faderTarget);
-    const double wetLeft = f * b[0][i] + (1.0 - f) * a[0][i];
-    const double wetRight = f * b[1][i] + (1.0 - f) * a[1][i];
-    left[i] = Blend(left[i], wetLeft);
-    right[i] = Blend(right[i], wetRight);
-    AdvanceMix();
+  OnePoleSmoother fader = faderSmoother;
+  const double target = faderTarget;
+  const double* al = a[0];
+  const double* ar = a[1];
+  const double* bl = b[0];
+  const double* br = b[1];
+  if (!fading) {
+    for (int i = 0; i < count; ++i) {
+      const double f = fader.Step(target);
+      const double wetLeft = f * bl[i] + (1.0 - f) * al[i];
+      const double wetRight = f * br[i] + (1.0 - f) * ar[i];
+      left[i] = wetLeft;
+      right[i] = wetRight;
+    }
+  } else {
+    double m = mix;
+    for (int i = 0; i < count; ++i) {
+      const double f = fader.Step(target);
+      const double wetLeft = f * bl[i] + (1.0 - f) * al[i];
+      const double wetRight = f * br[i] + (1.0 - f) * ar[i];
+      left[i] = FadeBlend(m, left[i], wetLeft);
+      right[i] = FadeBlend(m, right[i], wetRight);
+      FadeStep(m, mixStep);
+    }
+    mix = m;
   }
+  faderSmoother.state = fader.state;
 }
 
 const char* FilterUnit::ModeOneName(double v) {

@@ -18,29 +18,54 @@ void Phaser::SetRate(double v) {
 
 void Phaser::Process(double* left, double* right, int n) {
   if (amount == 0.0 || IsFadedOut()) return;
+  // All running values in locals: stores to the channels could alias the members.
+  double z[2][kStages];
+  for (int ch = 0; ch < 2; ++ch)
+    for (int k = 0; k < kStages; ++k)
+      z[ch][k] = stages[ch][k].state;
+  double last[2] = {lastOutput[0], lastOutput[1]};
+  OnePoleSmoother smoother = amountSmoother;
+  const double target = amount;
+  const double fb = feedback;
+  const double lo = minCoefficient;
+  const double span = maxCoefficient - minCoefficient;
+  const double inc = lfoIncrement;
+  const double step = mixStep;
+  double m = mix;
+  double lfo = lfoPhase;
+  double c = 0.0;
   double* const channels[2] = {left, right};
   for (int i = 0; i < n; ++i) {
-    const double s = std::sin(lfoPhase);
-    lfoPhase += lfoIncrement;
-    if (lfoPhase >= kTwoPi) lfoPhase -= kTwoPi;
+    const double s = std::sin(lfo);
+    lfo += inc;
+    if (lfo >= kTwoPi) lfo -= kTwoPi;
 
-    const double d = minCoefficient + (s + 1.0) * 0.5 * (maxCoefficient - minCoefficient);
-    const double c = (1.0 - d) / (1.0 + d);
-    const double depth = amountSmoother.Step(amount) * mix;
+    const double d = lo + (s + 1.0) * 0.5 * span;
+    c = (1.0 - d) / (1.0 + d);
+    const double depth = smoother.Step(target) * m;
     for (int ch = 0; ch < 2; ++ch) {
       const double x = channels[ch][i];
-      double u = lastOutput[ch] * feedback + x;
-      for (AllPassStage& stage : stages[ch]) {
-        stage.coefficient = c;
-        const double y = stage.state - c * u;
-        stage.state = c * y + u;
+      double u = last[ch] * fb + x;
+      for (int k = 0; k < kStages; ++k) {
+        const double y = z[ch][k] - c * u;
+        z[ch][k] = c * y + u;
         u = y;
       }
-      lastOutput[ch] = u;
-      channels[ch][i] = x + depth * lastOutput[ch];
+      last[ch] = u;
+      channels[ch][i] = x + depth * u;
     }
-    AdvanceMix();
+    FadeStep(m, step);
   }
+  for (int ch = 0; ch < 2; ++ch) {
+    for (int k = 0; k < kStages; ++k) {
+      stages[ch][k].state = z[ch][k];
+      if (n > 0) stages[ch][k].coefficient = c;
+    }
+    lastOutput[ch] = last[ch];
+  }
+  amountSmoother.state = smoother.state;
+  mix = m;
+  lfoPhase = lfo;
 }
 
 } // namespace Grindwerk

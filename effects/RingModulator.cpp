@@ -68,14 +68,46 @@ const char* RingModulator::WaveformName(int index) {
 
 void RingModulator::Process(double* left, double* right, int n) {
   if (IsFadedOut() || frequency == 0.0 || amount == 0.0) return;
+  switch (waveform) {
+  case kPulse:
+    Run<kPulse>(left, right, n);
+    break;
+  case kSaw:
+    Run<kSaw>(left, right, n);
+    break;
+  case kSine2:
+    Run<kSine2>(left, right, n);
+    break;
+  case kSine3:
+    Run<kSine3>(left, right, n);
+    break;
+  default:
+    Run<kSine>(left, right, n);
+    break;
+  }
+}
+
+template <int Shape> void RingModulator::Run(double* left, double* right, int n) {
+  // Running values in locals: stores to the channels could alias the members.
+  OnePoleSmoother smoother = amountSmoother;
+  const double target = amount;
+  const double step = mixStep;
+  const double inc = increment;
+  double m = mix;
+  double phi = phase;
   for (int i = 0; i < n; ++i) {
-    const double w = WaveformValue(waveform, phase);
-    const double a = amountSmoother.Step(amount) * mix;
+    const double w = WaveformValue(Shape, phi);
+    const double a = smoother.Step(target) * m;
     left[i] = left[i] * (1.0 - a) + left[i] * a * w;
     right[i] = right[i] * (1.0 - a) + right[i] * a * w;
-    AdvanceMix();
-    phase = std::fmod(phase + increment, kTwoPi);
+    FadeStep(m, step);
+    // fmod(phi + inc, 2 pi): with phi < 2 pi and inc <= 2 pi one exact subtraction.
+    phi += inc;
+    if (phi >= kTwoPi) phi -= kTwoPi;
   }
+  amountSmoother.state = smoother.state;
+  mix = m;
+  phase = phi;
 }
 
 } // namespace Grindwerk

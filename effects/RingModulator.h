@@ -46,6 +46,7 @@ public:
 
 private:
   void UpdateIncrement();
+  template <int Shape> void Run(double* left, double* right, int n);
 };
 
 } // namespace Grindwerk
