@@ -30,7 +30,37 @@ double FullClip(double x) {
   return 0.0;
 }
 
+// sin(y * pi / 2). For |y| <= 1 a Taylor polynomial to degree 21 (truncation
+// below 2e-18 on [-pi/2, pi/2]): several times cheaper than the library sine
+// and within an ulp or two of it. Larger |y| goes to the library.
+double HalfPiSine(double y) {
+  const double t = y * kPi / 2.0;
+  if (!(std::fabs(y) <= 1.0)) return std::sin(t);
+  const double t2 = t * t;
+  constexpr double c3 = -1.0 / 6.0;
+  constexpr double c5 = 1.0 / 120.0;
+  constexpr double c7 = -1.0 / 5040.0;
+  constexpr double c9 = 1.0 / 362880.0;
+  constexpr double c11 = -1.0 / 39916800.0;
+  constexpr double c13 = 1.0 / 6227020800.0;
+  constexpr double c15 = -1.0 / 1307674368000.0;
+  constexpr double c17 = 1.0 / 355687428096000.0;
+  constexpr double c19 = -1.0 / 121645100408832000.0;
+  constexpr double c21 = 1.0 / 51090942171709440000.0;
+  const double p =
+      c3 +
+      t2 * (c5 +
+            t2 * (c7 +
+                  t2 * (c9 + t2 * (c11 +
+                                   t2 * (c13 + t2 * (c15 + t2 * (c17 + t2 * (c19 + t2 * c21))))))));
+  return t + t * t2 * p;
+}
+
 } // namespace
+
+double Distortion::Loudness(double y) {
+  return 2.0 * HalfPiSine(y);
+}
 
 Distortion::Distortion() {
   BuildCurveTables();
@@ -101,8 +131,8 @@ void Distortion::Shape(double* left, double* right, int count) {
     double l = ShapeOne(left[i], b);
     double r = ShapeOne(right[i], b);
     if (loud) {
-      l = 2.0 * std::sin(l * kPi / 2.0);
-      r = 2.0 * std::sin(r * kPi / 2.0);
+      l = Loudness(l);
+      r = Loudness(r);
     }
     left[i] = l;
     right[i] = r;

@@ -63,6 +63,8 @@ public:
 
   // One sample through the shaper at drive b (no smoothing, no loudness).
   double ShapeOne(double x, double b) const;
+  // The loudness stage: 2 sin(y pi / 2).
+  static double Loudness(double y);
   // The plain transfer curve of the current type: no gain, clamp or blend.
   double Curve(double x) const;
   // Table read of curve `type` (a table type) with its interpolation.

@@ -356,3 +356,23 @@ TEST(Distortion, OffSkipsEveryStep) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DistortionShaper, LoudnessIsTwiceTheHalfPiSine) {
+  double worst = 0.0;
+  for (int i = -20000; i <= 20000; ++i) {
+    const double y = i / 20000.0;
+    const double expected = 2.0 * std::sin(y * FxTest::kPi / 2.0);
+    worst = std::max(worst, std::fabs(Distortion::Loudness(y) - expected));
+  }
+  EXPECT_LT(worst, 1e-15);
+  EXPECT_EQ(Distortion::Loudness(1.0), 2.0);
+  EXPECT_EQ(Distortion::Loudness(-1.0), -2.0);
+  EXPECT_EQ(Distortion::Loudness(0.0), 0.0);
+  // Beyond full scale (possible below the drive knee) the sine folds back.
+  EXPECT_DOUBLE_EQ(Distortion::Loudness(3.0), 2.0 * std::sin(1.5 * FxTest::kPi));
+  EXPECT_DOUBLE_EQ(Distortion::Loudness(1.5), 2.0 * std::sin(0.75 * FxTest::kPi));
+}
+
+} // namespace
