@@ -6,6 +6,7 @@
 // thread runs parameter changes, program changes and chunk transfers. All of
 // them hold the plug-in lock, so the units and `settings` need no lock.
 #include "frame/IPlugVST.h"
+#include "instrument/EffectChain.h"
 #include "instrument/NoteQueue.h"
 #include "instrument/OutputStage.h"
 #include "instrument/ParameterTable.h"
@@ -46,6 +47,7 @@ public:
   const Grindwerk::ADSR& FilterDisplayEnvelope() const { return filterDisplayEnvelope; }
   const Grindwerk::PitchEnvelope& PitchEnv() const { return pitchEnvelope; }
   const OutputStage& Output() const { return output; }
+  const EffectChain& Effects() const { return effects; }
 
 private:
   void InitParameters();
@@ -62,6 +64,7 @@ private:
   NoteQueue noteQueue;
   Grindwerk::ADSR volumeDisplayEnvelope{"Volume_Envelope"};
   Grindwerk::ADSR filterDisplayEnvelope{"Filter Envelope"};
+  EffectChain effects;
   OutputStage output;
 
   // Work buffers, block-size long (sized by ResetProcessing).

@@ -94,7 +94,7 @@ void Thudmaker::VoiceParameterChanged(int index, double v) {
 }
 
 void Thudmaker::EffectParameterChanged(int index, double v) {
-  (void)v;
+  effects.ParameterChanged(index, v);
   if (index == kLimitOutput) output.RequestPeakReset();
 }
 
@@ -110,4 +110,5 @@ void Thudmaker::ResetProcessing() {
     n.SetSampleRate(rate);
     if (n.BufferLength() < block) n.AllocateBuffers(block);
   }
+  effects.Reset(rate, block);
 }

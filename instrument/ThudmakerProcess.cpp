@@ -46,7 +46,10 @@ void Thudmaker::ProcessPiece(double* left, double* right, int n) {
   std::memcpy(right, mixRight.data(), bytes);
 
   const double* set = settings.data();
+  if (set[kBypassAllEffects] != 1.0) effects.Process(left, right, n);
   if (set[kOutputSaturation] > 0.0) output.Saturate(left, right, n, set[kOutputSaturation]);
+  if (set[kBassLayerToFilter] == 1.0)
+    effects.ProcessBassLayer(bassLayer.data(), bassScratch.data(), n);
   output.DryWet(left, right, mixLeft.data(), mixRight.data(), n, set[kDryWet]);
   output.MixBassLayer(left, right, bassLayer.data(), n, set[kBassLayerAmount],
                       set[kBassLayerSolo] == 1.0);

@@ -24,40 +24,59 @@ bool AllEqual(const std::vector<float>& v, float x) {
 }
 } // namespace
 
+// Two instances given the same notes: one replaces, one accumulates onto a
+// buffer that already holds 0.5, one renders doubles.
 TEST_F(AudioTest, ReplacingOverwritesAccumulatingAdds) {
-  Plugin plug(lib);
-  plug.Start(48000.0f, 256);
-  std::vector<float> l(256, 0.5f), r(256, 0.5f);
-  float* outs[2] = {l.data(), r.data()};
-  vst::AEffect* e = plug.effect();
-  e->process(e, nullptr, outs, 256);
-  // Nothing plays: the accumulating callback leaves the host's samples.
-  EXPECT_TRUE(AllEqual(l, 0.5f));
-  EXPECT_TRUE(AllEqual(r, 0.5f));
-  e->processReplacing(e, nullptr, outs, 256);
-  EXPECT_TRUE(AllEqual(l, 0.0f));
-  EXPECT_TRUE(AllEqual(r, 0.0f));
-  std::vector<double> dl(256, 0.5), dr(256, 0.5);
-  double* douts[2] = {dl.data(), dr.data()};
-  e->processDoubleReplacing(e, nullptr, douts, 256);
-  for (double s : dl)
-    ASSERT_EQ(s, 0.0);
+  Plugin a(lib), b(lib), c(lib);
+  for (Plugin* p : {&a, &b, &c}) {
+    p->Start(48000.0f, 256);
+    p->Set(99, 1.0f); // "Bypass all effects": the voices alone
+  }
+  vst::AEffect *ea = a.effect(), *eb = b.effect(), *ec = c.effect();
+  bool heard = false;
+  for (int block = 0; block < 40; ++block) {
+    if (block == 1)
+      for (Plugin* p : {&a, &b, &c})
+        p->SendMidi({{17, 0x90, 48, 110}});
+    std::vector<float> l(256, 0.5f), r(256, 0.5f), al(256, 0.5f), ar(256, 0.5f);
+    float* outs[2] = {l.data(), r.data()};
+    float* acc[2] = {al.data(), ar.data()};
+    std::vector<double> dl(256, 0.5), dr(256, 0.5);
+    double* douts[2] = {dl.data(), dr.data()};
+    ea->processReplacing(ea, nullptr, outs, 256);
+    eb->process(eb, nullptr, acc, 256);
+    ec->processDoubleReplacing(ec, nullptr, douts, 256);
+    for (size_t i = 0; i < 256; ++i) {
+      ASSERT_EQ(al[i], 0.5f + l[i]) << block << ":" << i;
+      ASSERT_EQ(ar[i], 0.5f + r[i]);
+      ASSERT_EQ(float(dl[i]), l[i]);
+      heard = heard || std::fabs(l[i]) > 0.01f;
+    }
+  }
+  EXPECT_TRUE(heard);
   // Every callback announces that the plug-in wants MIDI.
-  EXPECT_GE(host.CallsWith(vst::audioMasterWantMidi).size(), 3u);
+  EXPECT_GE(host.CallsWith(vst::audioMasterWantMidi).size(), 120u);
 }
 
+// A host block longer than the block size gives the same audio as the same
+// frames handed over in block-size pieces.
 TEST_F(AudioTest, MoreFramesThanTheBlockSizeAreProcessedInPieces) {
-  Plugin plug(lib);
-  plug.Start(44100.0f, 64);
-  std::vector<float> l(5000, 0.25f), r(5000, 0.25f);
+  Plugin whole(lib), pieces(lib);
+  for (Plugin* p : {&whole, &pieces}) {
+    p->Start(44100.0f, 64);
+    p->SendMidi({{10, 0x90, 40, 100}, {3000, 0x80, 40, 0}});
+  }
+  std::vector<float> l(5000), r(5000);
   float* outs[2] = {l.data(), r.data()};
-  plug.effect()->processReplacing(plug.effect(), nullptr, outs, 5000);
-  EXPECT_TRUE(AllEqual(l, 0.0f));
-  std::vector<double> dl(3000, 0.25), dr(3000, 0.25);
-  double* douts[2] = {dl.data(), dr.data()};
-  plug.effect()->processDoubleReplacing(plug.effect(), nullptr, douts, 3000);
-  for (double s : dr)
-    ASSERT_EQ(s, 0.0);
+  whole.effect()->processReplacing(whole.effect(), nullptr, outs, 5000);
+  std::vector<float> pl(5000), pr(5000);
+  for (int pos = 0; pos < 5000; pos += 64) {
+    float* o[2] = {pl.data() + pos, pr.data() + pos};
+    pieces.effect()->processReplacing(pieces.effect(), nullptr, o, std::min(64, 5000 - pos));
+    // Events beyond a block wait for the later block they fall in.
+  }
+  EXPECT_EQ(l, pl);
+  EXPECT_EQ(r, pr);
 }
 
 TEST_F(AudioTest, UnpreparedInstancesAnswerAndStaySilent) {

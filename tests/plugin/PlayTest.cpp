@@ -21,6 +21,13 @@ protected:
   Library lib;
 };
 
+// Starts the plug-in with the effect chain bypassed, so the voices are heard
+// as they are.
+void StartDry(Plugin& plug, float rate, int block) {
+  plug.Start(rate, block);
+  plug.Set(kBypassAllEffects, 1.0f);
+}
+
 std::vector<TimedEvent> Shift(std::vector<TimedEvent> ev, long by) {
   for (auto& e : ev)
     e.frame += by;
@@ -39,7 +46,7 @@ TEST_F(PlayTest, NoteStartsExactlyAtItsOffsetWhateverTheBlocks) {
   const std::vector<TimedEvent> note = {{0, 0x90, 45, 100}, {3000, 0x80, 45, 0}};
   const long len = 9000;
   Plugin ref(lib);
-  ref.Start(44100.0f, 4096);
+  StartDry(ref, 44100.0f, 4096);
   Stereo base = RenderEvents(ref, kSettle + len, {4096}, Shift(note, kSettle));
   ASSERT_GT(Rms(base.left, size_t(kSettle), size_t(kSettle + 3000)), 0.01);
   const struct {
@@ -49,7 +56,7 @@ TEST_F(PlayTest, NoteStartsExactlyAtItsOffsetWhateverTheBlocks) {
                {777, {512}}, {4095, {4096}}, {29, {7, 300, 1, 65}}};
   for (auto& c : cases) {
     Plugin plug(lib);
-    plug.Start(44100.0f, 4096);
+    StartDry(plug, 44100.0f, 4096);
     Stereo s =
         RenderEvents(plug, kSettle + c.shift + len, c.blocks, Shift(note, kSettle + c.shift));
     for (long i = 0; i < len; ++i) {
@@ -64,7 +71,7 @@ TEST_F(PlayTest, NoteStartsExactlyAtItsOffsetWhateverTheBlocks) {
 TEST_F(PlayTest, PitchOfNote69) {
   for (float rate : {44100.0f, 96000.0f}) {
     Plugin plug(lib);
-    plug.Start(rate, 512);
+    StartDry(plug, rate, 512);
     plug.Set(kPitchEnvOn, 0.0f);
     Stereo s = RenderEvents(plug, long(rate), {512}, {{100, 0x90, 69, 100}});
     double f = ZeroCrossingFrequency(s.left, size_t(rate * 0.3), size_t(rate * 0.9), rate);
@@ -75,7 +82,7 @@ TEST_F(PlayTest, PitchOfNote69) {
 TEST_F(PlayTest, KickModeIgnoresTheKeyAndTransposeFollowsSoundingNotes) {
   auto render = [&](int key, bool kick, float transpose) {
     Plugin plug(lib);
-    plug.Start(48000.0f, 256);
+    StartDry(plug, 48000.0f, 256);
     plug.Set(kKickDrumMode, kick ? 1.0f : 0.0f);
     plug.Set(kPitchEnvOn, 0.0f);
     plug.Set(kGlobalTranspose, transpose);
@@ -89,7 +96,7 @@ TEST_F(PlayTest, KickModeIgnoresTheKeyAndTransposeFollowsSoundingNotes) {
 
   // Changing the transpose while a note sounds retunes it.
   Plugin plug(lib);
-  plug.Start(48000.0f, 256);
+  StartDry(plug, 48000.0f, 256);
   plug.Set(kPitchEnvOn, 0.0f);
   Stereo first = RenderEvents(plug, 24000, {256}, {{0, 0x90, 57, 100}});
   double before = ZeroCrossingFrequency(first.left, 4800, 24000, 48000.0);
@@ -102,7 +109,7 @@ TEST_F(PlayTest, KickModeIgnoresTheKeyAndTransposeFollowsSoundingNotes) {
 TEST_F(PlayTest, NoteMessagesFollowTheKeyRules) {
   auto render = [&](const std::vector<TimedEvent>& ev) {
     Plugin plug(lib);
-    plug.Start(44100.0f, 128);
+    StartDry(plug, 44100.0f, 128);
     return RenderEvents(plug, 30000, {128}, ev);
   };
   Stereo plain = render({{100, 0x90, 40, 90}, {9000, 0x80, 40, 0}});
@@ -132,7 +139,7 @@ TEST_F(PlayTest, SixtyFourVoicesAtMost) {
     chord.push_back({0, 0x90, 20 + k, 100});
   auto render = [&](std::vector<TimedEvent> ev) {
     Plugin plug(lib);
-    plug.Start(44100.0f, 512);
+    StartDry(plug, 44100.0f, 512);
     plug.Set(kOutputVolume, 0.02f);
     return RenderEvents(plug, 20000, {512}, ev);
   };
@@ -144,7 +151,7 @@ TEST_F(PlayTest, SixtyFourVoicesAtMost) {
 }
 
 TEST_F(PlayTest, RandomParameterSweepStaysFiniteAndInsideTheClip) {
-  for (float rate : {22050.0f, 44100.0f, 48000.0f, 96000.0f}) {
+  for (float rate : {22050.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f}) {
     Plugin plug(lib);
     plug.Start(rate, 300);
     std::mt19937 rng{static_cast<unsigned>(rate)};

@@ -1,0 +1,34 @@
+#pragma once
+// The global effect units of the instrument in chain order, their parameter
+// dispatch and their reset. Runs under the plug-in lock; Process allocates
+// nothing.
+#include "effects/Distortion.h"
+#include "effects/DumpExpand.h"
+#include "effects/Equalizer.h"
+#include "effects/FilterUnit.h"
+#include "effects/Phaser.h"
+#include "effects/RingModulator.h"
+
+class EffectChain {
+public:
+  // v: the plain value (0..1) of effect parameter `index` (72..104); other
+  // indices are ignored.
+  void ParameterChanged(int index, double v);
+  // New sample rate (Hz, > 0) or block size (frames): every unit is prepared.
+  void Reset(double sampleRate, int blockSize);
+
+  // Filter unit, ring modulator, phaser, sample-rate reduction, bit crush,
+  // gate, distortion curve, equalizer, dump/expand: in place on n frames.
+  void Process(double* left, double* right, int n);
+  // The bass layer's own path: dump/expand, then filter unit. Only the first
+  // channel is used afterwards; `scratch` is overwritten.
+  void ProcessBassLayer(double* bass, double* scratch, int n);
+
+  Grindwerk::FilterUnit mainFilter, bassFilter;
+  Grindwerk::RingModulator ringModulator;
+  Grindwerk::Phaser phaser;
+  Grindwerk::Distortion distortion;
+  Grindwerk::BitCrusher bitCrusher;
+  Grindwerk::Equalizer equalizer;
+  Grindwerk::DumpExpand mainDumpExpand, bassDumpExpand;
+};
