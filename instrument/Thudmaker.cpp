@@ -1,6 +1,9 @@
 #include "instrument/Thudmaker.h"
 
 #include "instrument/ModulePath.h"
+#include "presets/FactoryBank.h"
+
+#include <algorithm>
 
 #include <mutex>
 
@@ -16,7 +19,14 @@ Thudmaker::Thudmaker(vst::HostCallback host)
   provider.BuildTables();
   noteQueue.AddNoteOnListener(&voices);
   noteQueue.AddNoteOffListener(&voices);
+  BuildFactoryBank(*this);
   MakeDefaultPrograms(kNumPrograms, "-");
+  // A freshly loaded instrument plays its first program: the live parameters
+  // take program 0's values (the parameters' own defaults stay as they are).
+  for (int i = 0; i < kNumParameters; ++i) {
+    IParam* p = GetParam(i);
+    p->Set(std::clamp(kFactoryBank[0].values[i], p->GetMin(), p->GetMax()));
+  }
   ResetProcessing();
   for (int i = 0; i < kNumParameters; ++i)
     ParameterChanged(i);

@@ -1,6 +1,7 @@
 // The descriptor, fixed answers and texts as a host sees them through the
 // built plug-in.
 #include "support/LoadedPlugin.h"
+#include "support/TableDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,7 @@ TEST_F(PluginTest, CanDoAnswers) {
 
 TEST_F(PluginTest, ParameterTexts) {
   Plugin plug(lib);
+  LoadTableDefaults(plug);
   const struct {
     int index;
     const char* name;
@@ -151,6 +153,7 @@ TEST_F(PluginTest, StringToParameter) {
 
 TEST_F(PluginTest, VendorSpecificDisplayRequest) {
   Plugin plug(lib);
+  LoadTableDefaults(plug);
   char buf[64] = "untouched";
   EXPECT_EQ(plug.Dispatch(vst::effVendorSpecific, 7, 65, buf, 0.5f), 0xBEEF);
   EXPECT_STREQ(buf, "0.500");

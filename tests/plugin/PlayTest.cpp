@@ -1,6 +1,7 @@
 // Notes played through the built plug-in: timing, pitch, voice limits and
 // finite output, measured in the rendered audio.
 #include "support/Render.h"
+#include "support/TableDefaults.h"
 #include "synth/ParamIds.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +22,11 @@ protected:
   Library lib;
 };
 
-// Starts the plug-in with the effect chain bypassed, so the voices are heard
-// as they are.
+// Starts the plug-in on the parameter table defaults with the effect chain
+// bypassed, so the voices are heard as they are.
 void StartDry(Plugin& plug, float rate, int block) {
   plug.Start(rate, block);
+  LoadTableDefaults(plug);
   plug.Set(kBypassAllEffects, 1.0f);
 }
 

@@ -30,10 +30,20 @@ int32_t ReadI32(const std::vector<uint8_t>& b, size_t at) {
 }
 } // namespace
 
-TEST_F(ChunkTest, FreshSlotsAreNamedDash) {
+TEST_F(ChunkTest, FreshInstanceHoldsTheFactoryBankAndPlaysProgramZero) {
   Plugin plug(lib);
-  for (int i : {0, 1, 64, 127})
-    EXPECT_EQ(ProgramName(plug, i), "-");
+  EXPECT_EQ(ProgramName(plug, 0), "#BASIC BASSDRUMS#");
+  EXPECT_EQ(ProgramName(plug, 1), "GW Bassdrum");
+  for (int i = 0; i < 128; ++i)
+    EXPECT_FALSE(ProgramName(plug, i).empty()) << i;
+  // The live values are program 0's: selecting it changes nothing.
+  std::vector<float> live(105);
+  for (int i = 0; i < 105; ++i)
+    live[size_t(i)] = plug.Get(i);
+  EXPECT_GT(live[87], 0.0f); // not the all-but-silent table default cutoff
+  plug.Dispatch(vst::effSetProgram, 0, 0);
+  for (int i = 0; i < 105; ++i)
+    EXPECT_EQ(plug.Get(i), live[size_t(i)]) << i;
   char buf[16] = "untouched";
   EXPECT_EQ(plug.Dispatch(vst::effGetProgramNameIndexed, 128, 0, buf), 0);
   EXPECT_EQ(plug.Dispatch(vst::effGetProgram), 0);
@@ -42,9 +52,8 @@ TEST_F(ChunkTest, FreshSlotsAreNamedDash) {
 TEST_F(ChunkTest, SelectAndRenamePrograms) {
   Plugin plug(lib);
   plug.Set(87, 0.7f);
-  plug.Dispatch(vst::effSetProgram, 0, 5); // stores 0.7 in slot 0, loads slot 5 (defaults)
+  plug.Dispatch(vst::effSetProgram, 0, 5); // stores 0.7 in slot 0, loads slot 5
   EXPECT_EQ(plug.Dispatch(vst::effGetProgram), 5);
-  EXPECT_FLOAT_EQ(plug.Get(87), 0.0f);
   plug.Set(87, 0.3f);
   plug.Dispatch(vst::effSetProgramName, 0, 0, const_cast<char*>("Deep Thump"));
   EXPECT_EQ(ProgramName(plug, 5), "Deep Thump");
@@ -118,16 +127,19 @@ TEST_F(ChunkTest, BankChunkRoundTrip) {
   a.Set(87, 0.875f); // live value of the current program, stored by get-chunk
   auto bank = a.GetChunk(true);
   // header + 128 slots of (4 + name + 1 + 840)
-  size_t expected = 8 + 127 * (4 + 1 + 1 + 840) + (4 + 8 + 1 + 840);
+  size_t expected = 8;
+  for (int i = 0; i < 128; ++i)
+    expected += 4 + ProgramName(a, i).size() + 1 + 840;
   EXPECT_EQ(bank.size(), expected);
 
   Plugin b(lib);
   EXPECT_EQ(b.SetChunk(true, bank), 1);
   EXPECT_EQ(ProgramName(b, 3), "Sub Boom");
-  EXPECT_EQ(ProgramName(b, 4), "-");
+  EXPECT_EQ(ProgramName(b, 4), ProgramName(a, 4));
   // The live values return to the current program's (0 in the new instance).
   EXPECT_EQ(b.Dispatch(vst::effGetProgram), 0);
-  EXPECT_FLOAT_EQ(b.Get(87), 0.0f);
+  a.Dispatch(vst::effSetProgram, 0, 0);
+  EXPECT_FLOAT_EQ(b.Get(87), a.Get(87));
   b.Dispatch(vst::effSetProgram, 0, 3);
   EXPECT_FLOAT_EQ(b.Get(87), 0.125f);
   b.Dispatch(vst::effSetProgram, 0, 9);
