@@ -12,6 +12,8 @@ int RunInfo(const Options& options);
 int RunRender(const Options& options);
 int RunSaveChunk(const Options& options);
 int RunLoadChunk(const Options& options);
+int RunSavePreset(const Options& options);
+int RunExportBank(const Options& options);
 
 // Loads the plug-in named by the options (or the default), opens it and
 // sets the sample rate and block size.

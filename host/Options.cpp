@@ -19,6 +19,8 @@ enum CommandBit : unsigned {
   kRender = 2,
   kSaveChunk = 4,
   kLoadChunk = 8,
+  kSavePreset = 16,
+  kExportBank = 32,
 };
 
 unsigned CommandBitOf(const std::string& command) {
@@ -26,6 +28,8 @@ unsigned CommandBitOf(const std::string& command) {
   if (command == "render") return kRender;
   if (command == "save-chunk") return kSaveChunk;
   if (command == "load-chunk") return kLoadChunk;
+  if (command == "save-preset") return kSavePreset;
+  if (command == "export-bank") return kExportBank;
   return 0;
 }
 
@@ -53,16 +57,22 @@ const char* UsageText() {
          "                          save the plug-in state as a chunk file\n"
          "  load-chunk [--program|--bank] FILE\n"
          "                          load a chunk file, print the program name and the answer\n"
+         "  save-preset -o FILE     save the plug-in state as a preset text file\n"
+         "  export-bank DIR         render every program to DIR/NNN_NAME.wav: one hit for the\n"
+         "                          drum sections, a held note for the others (sections start\n"
+         "                          at programs named \"#...#\")\n"
          "\n"
          "options of every command:\n"
          "  --plugin PATH           plug-in to load (default: " THUD_DEFAULT_PLUGIN
          " beside this program)\n"
          "  -h, --help              print this text\n"
          "\n"
-         "state (info, render, save-chunk; applied in this order):\n"
+         "state (info, render, save-chunk, save-preset; applied in this order):\n"
          "  --chunk FILE            load a chunk file first; with --bank or --program to name its\n"
          "                          kind (otherwise a file longer than one program is a bank)\n"
          "  --select N|NAME         select a program by number or by exact name\n"
+         "  --preset FILE           load a preset text file: every value it gives is set as a\n"
+         "                          parameter, and the current program takes its name\n"
          "  --set NAME=VALUE        set a parameter by name to a normalised value 0..1 "
          "(repeatable)\n"
          "\n"
@@ -79,7 +89,11 @@ const char* UsageText() {
          "  --max-length SECONDS    refuse renders longer than this (default 3600)\n"
          "  --float64               use the 64-bit process callback\n"
          "  --progress              show progress on stderr (default: only on a terminal)\n"
-         "  -o, --output FILE       output WAV file\n";
+         "  -o, --output FILE       output WAV file\n"
+         "\n"
+         "export-bank:\n"
+         "  --rate HZ, --block N    as for render\n"
+         "  --progress              show progress on stderr (default: only on a terminal)\n";
 }
 
 Options ParseOptions(int argc, const char* const* argv) {
@@ -134,7 +148,7 @@ Options ParseOptions(int argc, const char* const* argv) {
     } else if (token == "--plugin") {
       options.pluginPath = value();
     } else if (token == "--chunk") {
-      allow(kInfo | kRender | kSaveChunk);
+      allow(kInfo | kRender | kSaveChunk | kSavePreset);
       options.chunkFile = value();
     } else if (token == "--bank") {
       noValue();
@@ -149,13 +163,17 @@ Options ParseOptions(int argc, const char* const* argv) {
         SetChunkKind(options, ChunkKind::Program);
       }
     } else if (token == "--select") {
-      allow(kInfo | kRender | kSaveChunk);
+      allow(kInfo | kRender | kSaveChunk | kSavePreset);
       options.program = value();
+    } else if (token == "--preset") {
+      allow(kInfo | kRender | kSaveChunk | kSavePreset);
+      if (!options.presetFile.empty()) throw HostError("only one --preset file can be given");
+      options.presetFile = value();
     } else if (token == "--set") {
-      allow(kInfo | kRender | kSaveChunk);
+      allow(kInfo | kRender | kSaveChunk | kSavePreset);
       options.settings.push_back(value());
     } else if (token == "-o" || token == "--output") {
-      allow(kRender | kSaveChunk);
+      allow(kRender | kSaveChunk | kSavePreset);
       options.output = value();
     } else if (token == "--midi") {
       allow(kRender);
@@ -168,10 +186,10 @@ Options ParseOptions(int argc, const char* const* argv) {
       allow(kRender);
       options.noteSpecs.push_back(value());
     } else if (token == "--rate") {
-      allow(kRender);
+      allow(kRender | kExportBank);
       options.sampleRate = int(ParseInteger(value(), "--rate", 1000, 768000));
     } else if (token == "--block") {
-      allow(kRender);
+      allow(kRender | kExportBank);
       options.blockSize = int(ParseInteger(value(), "--block", 1, 65536));
     } else if (token == "--block-varying") {
       allow(kRender);
@@ -188,7 +206,7 @@ Options ParseOptions(int argc, const char* const* argv) {
       noValue();
       options.float64 = true;
     } else if (token == "--progress") {
-      allow(kRender);
+      allow(kRender | kExportBank);
       noValue();
       options.progress = true;
     } else {

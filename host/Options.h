@@ -10,14 +10,16 @@ namespace thudhost {
 enum class ChunkKind { Unspecified, Program, Bank };
 
 struct Options {
-  std::string command; // "info", "render", "save-chunk", "load-chunk" or "help"
+  std::string command; // "info", "render", "save-chunk", "load-chunk", "save-preset",
+                       // "export-bank" or "help"
   bool help = false;
   std::string pluginPath; // empty: the default plug-in
 
-  // Plug-in state, applied in this order: chunk, program, parameters.
+  // Plug-in state, applied in this order: chunk, program, preset, parameters.
   std::string chunkFile;
   ChunkKind chunkKind = ChunkKind::Unspecified;
   std::optional<std::string> program; // number or exact name
+  std::string presetFile;             // preset text file ("key = value;" lines)
   std::vector<std::string> settings;  // "Name=value", value normalised 0..1
 
   // Render input and output.

@@ -2,7 +2,9 @@
 
 #include "host/HostError.h"
 #include "host/Numbers.h"
+#include "presets/ZidEVorodProgram.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -88,6 +90,33 @@ ParameterSetting ResolveSetting(Plugin& plugin, const std::string& setting) {
   return result;
 }
 
+void LoadPresetFile(Plugin& plugin, const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0)
+    throw HostError("cannot read preset file '" + path + "': " + std::strerror(errno));
+  if (!S_ISREG(info.st_mode))
+    throw HostError("cannot read preset file '" + path + "': not a regular file");
+  ZidEVorodProgram record;
+  if (!record.ReadFromFile(path.c_str())) throw HostError("cannot read preset file '" + path + "'");
+  const int32_t count = std::min<int32_t>(plugin.NumParams(), ZidEVorodProgram::kNumValues);
+  if (plugin.Effect().setParameter)
+    for (int32_t i = 0; i < count; ++i)
+      plugin.Effect().setParameter(&plugin.Effect(), i, float(record.Value(i)));
+  std::string name = record.name; // the plug-in receives a writable text
+  plugin.Dispatch(vst::effSetProgramName, 0, 0, name.data());
+}
+
+void SavePresetFile(Plugin& plugin, const std::string& path) {
+  ZidEVorodProgram record;
+  record.name = plugin.CurrentProgramName();
+  const int32_t count = std::min<int32_t>(plugin.NumParams(), ZidEVorodProgram::kNumValues);
+  if (plugin.Effect().getParameter)
+    for (int32_t i = 0; i < count; ++i)
+      record.values[i] = double(plugin.Effect().getParameter(&plugin.Effect(), i));
+  if (!record.WriteToFile(path.c_str()))
+    throw HostError("cannot write '" + path + "': " + std::strerror(errno));
+}
+
 void ApplyStateOptions(Plugin& plugin, const Options& options) {
   if (!options.chunkFile.empty()) {
     std::vector<char> bytes = ReadFileBytes(options.chunkFile, "chunk file");
@@ -98,6 +127,7 @@ void ApplyStateOptions(Plugin& plugin, const Options& options) {
   }
   if (options.program)
     plugin.Dispatch(vst::effSetProgram, 0, FindProgram(plugin, *options.program));
+  if (!options.presetFile.empty()) LoadPresetFile(plugin, options.presetFile);
   // Resolve every setting before applying any, so a bad one changes nothing.
   std::vector<ParameterSetting> settings;
   for (const std::string& text : options.settings)

@@ -33,8 +33,17 @@ struct ParameterSetting {
 // a malformed setting, an unknown name or a value outside 0..1.
 ParameterSetting ResolveSetting(Plugin& plugin, const std::string& setting);
 
+// Loads a preset text file into the plug-in the way its editor does: every
+// value the record holds is set with setParameter (index order), then the
+// current program takes the record's name (opcode 4). Throws HostError when
+// the file cannot be read.
+void LoadPresetFile(Plugin& plugin, const std::string& path);
+// Writes the plug-in's parameter values (getParameter) and current program
+// name as a preset text file. Throws HostError when it cannot be written.
+void SavePresetFile(Plugin& plugin, const std::string& path);
+
 // Applies the state options in order: chunk (an unaccepted chunk is an
-// error), program, parameter settings.
+// error), program, preset file, parameter settings.
 void ApplyStateOptions(Plugin& plugin, const Options& options);
 
 } // namespace thudhost

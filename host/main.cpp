@@ -31,6 +31,8 @@ int Run(int argc, char** argv) {
   if (options.command == "render") return RunRender(options);
   if (options.command == "save-chunk") return RunSaveChunk(options);
   if (options.command == "load-chunk") return RunLoadChunk(options);
+  if (options.command == "save-preset") return RunSavePreset(options);
+  if (options.command == "export-bank") return RunExportBank(options);
   throw HostError("unknown command '" + options.command + "'");
 }
 
