@@ -178,3 +178,30 @@ TEST_F(PlayTest, RandomParameterSweepStaysFiniteAndInsideTheClip) {
     }
   }
 }
+
+TEST_F(PlayTest, BypassAllEffectsSkipsTheWholeChain) {
+  auto render = [&](bool bypass, bool heavy) {
+    Plugin plug(lib);
+    plug.Start(44100.0f, 512);
+    LoadTableDefaults(plug);
+    plug.Set(kFilterCutoff, 0.6f);
+    if (heavy) { // every effect audibly on
+      plug.Set(kDistortion, 0.8f);
+      plug.Set(kRingAmount, 0.7f);
+      plug.Set(kRingFreq, 0.3f);
+      plug.Set(kPhaserAmount, 0.8f);
+      plug.Set(kBitCrushQuantize, 0.1f);
+      plug.Set(kEqHigh, 0.9f);
+      plug.Set(kDumpExpand, 0.8f);
+    }
+    plug.Set(kBypassAllEffects, bypass ? 1.0f : 0.0f);
+    return RenderEvents(plug, 20000, {512}, {{100, 0x90, 45, 100}});
+  };
+  Stereo plainBypassed = render(true, false), heavyBypassed = render(true, true);
+  ExpectSame(plainBypassed, heavyBypassed, 0, 20000, "bypassed chain");
+  Stereo heavy = render(false, true);
+  double diff = 0;
+  for (size_t i = 0; i < 20000; ++i)
+    diff += std::fabs(heavy.left[i] - heavyBypassed.left[i]);
+  EXPECT_GT(diff / 20000, 0.01);
+}
