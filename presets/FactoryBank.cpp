@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <vector>
 
-// One row per program: the name, then the normalised values of parameters
-// 0..104 in index order (oscillators 1-3, volume and filter envelopes, filter
-// envelope inversion, bass layer, transpose, pitch envelope, unison, FM,
-// equalizer, dump/expand, distortion, filter unit, modulation effects,
-// output). Waveform selectors are index/35 and distortion types index/34,
-// both to four decimals; filter modes are index/3.
+// One entry per program: the name, then the normalised values of parameters
+// 0..104 in index order, one line per group: oscillator 1, oscillator 2,
+// oscillator 3 (0-44); volume and filter envelopes with the filter-envelope
+// inversion (45-57); bass layer, transpose, pitch envelope, unison and FM
+// (58-71); equalizer, dump/expand and distortion (72-83); filter unit
+// (84-91); modulation effects and output (92-104). Waveform selectors are
+// index/35 and distortion types index/34, both to four decimals; filter
+// modes are index/3. Drum programs release about as slowly as they decay, so
+// a short key press still plays the whole hit.
 // clang-format off
 const FactoryProgram kFactoryBank[kFactoryProgramCount] = {
     // 0
