@@ -99,6 +99,19 @@ RenderResult Render(Plugin& plugin, const std::vector<FrameMidi>& events, int64_
                     settings.sampleRate);
   BlockSizes blockSizes(maxBlock, settings.varyingSeed);
   RenderResult result;
+
+  list->numEvents = 0;
+  for (int64_t preroll = int64_t(settings.prerollSeconds * settings.sampleRate); preroll > 0;) {
+    const int32_t frames = int32_t(std::min<int64_t>(maxBlock, preroll));
+    plugin.Dispatch(vst::effProcessEvents, 0, 0, list);
+    if (settings.float64)
+      effect.processDoubleReplacing(&effect, doubleIn.data(), doubleOut.data(), frames);
+    else if (canFloat)
+      effect.processReplacing(&effect, floatIn.data(), floatOut.data(), frames);
+    else
+      effect.process(&effect, floatIn.data(), floatOut.data(), frames);
+    preroll -= frames;
+  }
   size_t next = 0;
   int64_t position = 0;
   while (position < totalFrames) {

@@ -18,6 +18,10 @@ struct RenderSettings {
   std::optional<uint64_t> varyingSeed; // random block sizes 1..maxBlock
   bool float64 = false;                // processDoubleReplacing instead of the float callback
   bool progress = false;
+  // Silence processed (and discarded) before frame 0, as a running DAW would
+  // have done: parameter glides started by the set-up settle before the
+  // first note instead of sweeping through it.
+  double prerollSeconds = 0.1;
 };
 
 struct RenderResult {

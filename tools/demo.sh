@@ -7,6 +7,11 @@ bash tools/deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j "$(nproc)"
 mkdir -p out
-build/release/host/thudmaker render --plugin build/release/Thudmaker.so \
-  --notes tools/demo-notes.txt --tail 1.0 -o out/demo.wav
-echo "Rendered out/demo.wav"
+host=build/release/host/thudmaker
+plugin=build/release/Thudmaker.so
+# A four-on-the-floor kick and an off-beat bass line, two bars at 140 bpm.
+$host render --plugin "$plugin" --program "GW Bassdrum" \
+  --notes tools/demo-kick.txt --tail 1.0 -o out/demo-kick.wav
+$host render --plugin "$plugin" --program "Fusion Bass 1" \
+  --notes tools/demo-bass.txt --tail 1.0 -o out/demo-bass.wav
+echo "Rendered out/demo-kick.wav and out/demo-bass.wav"
