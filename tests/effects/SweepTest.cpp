@@ -2,7 +2,7 @@
 // rates from 22050 to 192000 Hz: every unit's output stays finite and bounded.
 // Also: the audio path allocates nothing.
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "EffectTestSupport.h"
 
 #include "effects/Distortion.h"
@@ -242,7 +242,7 @@ TEST(Sweep, AudioPathAllocatesNothing) {
     set(0.7);
   std::vector<double> left(kMaxBlock), right(kMaxBlock);
   Source source;
-  fxtest::StartCountingAllocations();
+  testsupport::StartCountingAllocations();
   for (int b = 0; b < 100; ++b) {
     setters[rng() % setters.size()](RandomValue(rng));
     source.Fill(rng, 48000.0, left.data(), right.data(), kMaxBlock);
@@ -256,12 +256,12 @@ TEST(Sweep, AudioPathAllocatesNothing) {
     chain.equalizer.Process(left.data(), right.data(), kMaxBlock);
     chain.dumpExpand.Process(left.data(), right.data(), kMaxBlock);
   }
-  EXPECT_EQ(fxtest::StopCountingAllocations(), 0u);
+  EXPECT_EQ(testsupport::StopCountingAllocations(), 0u);
 
   // The counter itself works: a reset that grows the buffers allocates.
-  fxtest::StartCountingAllocations();
+  testsupport::StartCountingAllocations();
   chain.Reset(48000.0, 4 * kMaxBlock);
-  EXPECT_GT(fxtest::StopCountingAllocations(), 0u);
+  EXPECT_GT(testsupport::StopCountingAllocations(), 0u);
 }
 
 } // namespace

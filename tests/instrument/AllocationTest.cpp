@@ -6,48 +6,19 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "support/AllocationCounter.h"
+
 #include <random>
 #include <vector>
 
-namespace {
-std::atomic<long> gAllocations{0};
-std::atomic<bool> gCounting{false};
-} // namespace
-
-// The replacements pair malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  if (gCounting) ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
+using namespace testsupport;
 
 TEST(AudioPath, AllocatesNothing) {
   // The counter itself works.
-  gCounting = true;
-  { std::vector<int> probe(size_t(3 + gAllocations.load())); }
-  gCounting = false;
-  ASSERT_EQ(gAllocations.load(), 1);
-  gAllocations = 0;
+  StartCountingAllocations();
+  void* volatile probe = ::operator new(16);
+  ::operator delete(probe);
+  ASSERT_EQ(StopCountingAllocations(), 1u);
 
   Thudmaker plug(nullptr);
   vst::AEffect* e = plug.GetAEffect();
@@ -61,6 +32,7 @@ TEST(AudioPath, AllocatesNothing) {
   std::vector<float> l(256), r(256);
   float* outs[2] = {l.data(), r.data()};
   std::mt19937 rng(5);
+  size_t allocations = 0;
   for (int block = 0; block < 200; ++block) {
     IMidiMsg on;
     on.offset = int(rng() % 256);
@@ -75,9 +47,9 @@ TEST(AudioPath, AllocatesNothing) {
       plug.HandleMidiMessage(off);
     }
     e->setParameter(e, int(rng() % 105), float(rng() % 1000) / 1000.0f);
-    gCounting = true;
+    StartCountingAllocations();
     e->processReplacing(e, nullptr, outs, 256);
-    gCounting = false;
+    allocations += StopCountingAllocations();
   }
-  EXPECT_EQ(gAllocations.load(), 0);
+  EXPECT_EQ(allocations, 0u);
 }

@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "VoiceHarness.h"
 
 #include "synth/Random.h"
@@ -10,6 +10,7 @@
 #include <random>
 
 using namespace synthtest;
+using namespace testsupport;
 
 namespace {
 

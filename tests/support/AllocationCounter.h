@@ -4,10 +4,10 @@
 
 #include <cstddef>
 
-namespace fxtest {
+namespace testsupport {
 
 void StartCountingAllocations();
 // Stops counting and returns the number of allocations since the start.
 std::size_t StopCountingAllocations();
 
-} // namespace fxtest
+} // namespace testsupport

@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -16,7 +16,7 @@ void* Allocate(std::size_t size) {
 }
 } // namespace
 
-namespace synthtest {
+namespace testsupport {
 void StartCountingAllocations() {
   gCount.store(0);
   gCounting.store(true);
@@ -25,7 +25,7 @@ std::size_t StopCountingAllocations() {
   gCounting.store(false);
   return gCount.load();
 }
-} // namespace synthtest
+} // namespace testsupport
 
 void* operator new(std::size_t size) {
   return Allocate(size);
