@@ -488,13 +488,17 @@ bool IPlugVST::ReadyToProcess() const {
   return mActive && GetBlockSize() > 0 && rate > 0.0 && std::isfinite(rate);
 }
 
+template <typename Sample> void IPlugVST::SilenceOutputs(Sample** outputs, int frames) {
+  if (!outputs) return;
+  for (int c = 0; c < NOutChannels(); ++c)
+    if (outputs[c] && mOutChannels[size_t(c)].connected)
+      std::fill(outputs[c], outputs[c] + frames, Sample(0));
+}
+
 void IPlugVST::ProcessFloat(float** inputs, float** outputs, int frames, FloatMode mode) {
   if (frames <= 0) return;
   if (!ReadyToProcess()) {
-    if (mode == FloatMode::kReplace && outputs)
-      for (int c = 0; c < NOutChannels(); ++c)
-        if (outputs[c] && mOutChannels[size_t(c)].connected)
-          std::fill(outputs[c], outputs[c] + frames, 0.0f);
+    if (mode == FloatMode::kReplace) SilenceOutputs(outputs, frames);
     return;
   }
   const int block = GetBlockSize();
@@ -537,10 +541,7 @@ void IPlugVST::ProcessFloat(float** inputs, float** outputs, int frames, FloatMo
 void IPlugVST::ProcessDouble(double** inputs, double** outputs, int frames) {
   if (frames <= 0) return;
   if (!ReadyToProcess()) {
-    if (outputs)
-      for (int c = 0; c < NOutChannels(); ++c)
-        if (outputs[c] && mOutChannels[size_t(c)].connected)
-          std::fill(outputs[c], outputs[c] + frames, 0.0);
+    SilenceOutputs(outputs, frames);
     return;
   }
   const int block = GetBlockSize();
