@@ -2,6 +2,7 @@
 
 #include "instrument/ModulePath.h"
 #include "presets/FactoryBank.h"
+#include "presets/PresetFiles.h"
 
 #include <algorithm>
 
@@ -39,4 +40,12 @@ void Thudmaker::InitParameters() {
     const ParameterSpec& s = kParameterTable[i];
     GetParam(i)->InitDouble(s.name, s.defaultValue, 0.0, 1.0, s.step, s.label);
   }
+}
+
+bool Thudmaker::SavePreset(const char* path) {
+  return SavePresetFile(*this, path);
+}
+
+bool Thudmaker::LoadPreset(const char* path) {
+  return LoadPresetFile(*this, path);
 }

@@ -38,6 +38,12 @@ public:
   void ParameterChanged(int index) override;
   void HandleMidiMessage(const IMidiMsg& msg) override;
 
+  // Preset text files (editor thread): the live state to a file, or a file
+  // into the live state and the current program slot. False when the file
+  // cannot be written or opened; a failed load changes nothing.
+  bool SavePreset(const char* path);
+  bool LoadPreset(const char* path);
+
   // Last plain value seen by ParameterChanged, one per parameter in index order.
   const std::array<double, kNumParameters>& Settings() const { return settings; }
   const VoicePool& Voices() const { return voices; }

@@ -15,3 +15,6 @@ $host render --plugin "$plugin" --program "GW Bassdrum" \
 $host render --plugin "$plugin" --program "Fusion Bass 1" \
   --notes tools/demo-bass.txt --tail 1.0 -o out/demo-bass.wav
 echo "Rendered out/demo-kick.wav and out/demo-bass.wav"
+# The sample pack: every factory program as its own WAV file.
+$host export-bank --plugin "$plugin" out/bank
+echo "Exported the factory bank to out/bank/"
