@@ -34,6 +34,8 @@ void Thudmaker::ParameterChanged(int index) {
   if (!p) return;
   const double v = p->Value();
   settings[size_t(index)] = v;
+  // Voice parameters (0..71), then effect and output parameters (72..104).
+  // The editor's value read-outs follow these once an editor surface exists.
   if (index < kEqBass)
     VoiceParameterChanged(index, v);
   else
