@@ -5,6 +5,7 @@
 
 namespace Grindwerk {
 
+// clang-format off: sixteen samples a row, as generated.
 const std::int16_t kBuiltInUserWaveforms[15][4096] = {
     // User1: organ (shape parameter 1.5905)
     {
@@ -3892,5 +3893,6 @@ const std::int16_t kBuiltInUserWaveforms[15][4096] = {
         -12115, -8926, -5594, -2172, 1287, 4729, 8097, 11336, 14394, 17222, 19774, 22009, 23891, 25389, 26479, 27144,
     },
 };
+// clang-format on
 
 } // namespace Grindwerk

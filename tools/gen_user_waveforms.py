@@ -147,6 +147,7 @@ def main():
     out.append("")
     out.append("namespace Grindwerk {")
     out.append("")
+    out.append("// clang-format off: sixteen samples a row, as generated.")
     out.append("const std::int16_t kBuiltInUserWaveforms[15][4096] = {")
     for n, spec in enumerate(TABLES, start=1):
         q, x = shape(n, *spec)
@@ -157,6 +158,7 @@ def main():
         out.append("    },")
         print("User%-2d %-12s x=%.4f" % (n, spec[0], x))
     out.append("};")
+    out.append("// clang-format on")
     out.append("")
     out.append("} // namespace Grindwerk")
     with open("synth/UserWaveformData.cpp", "w") as fh:

@@ -36,12 +36,14 @@ void HeldVoices(benchmark::State& state) {
     float value;
   } settings[] = {{45, 0.3f}, {46, 1.0f}, {47, 1.0f}, {49, 1.0f}, {64, 0.0f},
                   {69, 1.0f}, {87, 0.7f}, {77, 0.3f}, {93, 0.2f}, {96, 0.5f}};
-  for (auto& s : settings) e->setParameter(e, s.index, s.value);
+  for (auto& s : settings)
+    e->setParameter(e, s.index, s.value);
   const int voices = int(state.range(0));
   std::vector<vst::VstMidiEvent> notes(static_cast<size_t>(voices));
   std::vector<char> listBytes(sizeof(vst::VstEvents) + sizeof(void*) * size_t(voices));
   auto* list = reinterpret_cast<vst::VstEvents*>(listBytes.data());
-  auto** slots = reinterpret_cast<vst::VstEvent**>(listBytes.data() + offsetof(vst::VstEvents, events));
+  auto** slots =
+      reinterpret_cast<vst::VstEvent**>(listBytes.data() + offsetof(vst::VstEvents, events));
   list->numEvents = voices;
   for (int i = 0; i < voices; ++i) {
     vst::VstMidiEvent& n = notes[size_t(i)];
@@ -61,8 +63,8 @@ void HeldVoices(benchmark::State& state) {
     benchmark::DoNotOptimize(l.data());
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * 512);
-  state.counters["realtime_x"] = benchmark::Counter(
-      double(state.iterations()) * 512 / 44100.0, benchmark::Counter::kIsRate);
+  state.counters["realtime_x"] =
+      benchmark::Counter(double(state.iterations()) * 512 / 44100.0, benchmark::Counter::kIsRate);
   dispatch(vst::effClose, 0, 0, nullptr, 0);
   dlclose(lib);
 }

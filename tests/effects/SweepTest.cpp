@@ -2,8 +2,8 @@
 // rates from 22050 to 192000 Hz: every unit's output stays finite and bounded.
 // Also: the audio path allocates nothing.
 
-#include "support/AllocationCounter.h"
 #include "EffectTestSupport.h"
+#include "support/AllocationCounter.h"
 
 #include "effects/Distortion.h"
 #include "effects/DumpExpand.h"

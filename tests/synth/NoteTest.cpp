@@ -1,5 +1,5 @@
-#include "support/AllocationCounter.h"
 #include "VoiceHarness.h"
+#include "support/AllocationCounter.h"
 
 #include "synth/Random.h"
 
