@@ -5,7 +5,8 @@
 
 namespace Grindwerk {
 
-// clang-format off: sixteen samples a row, as generated.
+// Sixteen samples a row, as generated.
+// clang-format off
 const std::int16_t kBuiltInUserWaveforms[15][4096] = {
     // User1: organ (shape parameter 1.5905)
     {

@@ -147,7 +147,8 @@ def main():
     out.append("")
     out.append("namespace Grindwerk {")
     out.append("")
-    out.append("// clang-format off: sixteen samples a row, as generated.")
+    out.append("// Sixteen samples a row, as generated.")
+    out.append("// clang-format off")
     out.append("const std::int16_t kBuiltInUserWaveforms[15][4096] = {")
     for n, spec in enumerate(TABLES, start=1):
         q, x = shape(n, *spec)
