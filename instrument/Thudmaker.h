@@ -6,7 +6,7 @@
 // thread runs parameter changes, program changes and chunk transfers. All of
 // them hold the plug-in lock, so the units and `settings` need no lock.
 #include "frame/IPlugVST.h"
-#include "instrument/EffectChain.h"
+#include "effects/EffectChain.h"
 #include "instrument/NoteQueue.h"
 #include "instrument/OutputStage.h"
 #include "instrument/ParameterTable.h"

@@ -3,12 +3,8 @@
 // equalizer, dump/expand) on stereo blocks of 512 samples at 44100 Hz with
 // every unit active. The "realtime" counter is seconds of audio per CPU second.
 
-#include "effects/Distortion.h"
-#include "effects/DumpExpand.h"
-#include "effects/Equalizer.h"
-#include "effects/FilterUnit.h"
-#include "effects/Phaser.h"
-#include "effects/RingModulator.h"
+#include "effects/EffectChain.h"
+#include "synth/ParamIds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,66 +18,43 @@ namespace {
 constexpr double kRate = 44100.0;
 constexpr int kBlock = 512;
 
-struct Chain {
-  FilterUnit filter;
-  RingModulator ring;
-  Phaser phaser;
-  Distortion distortion;
-  BitCrusher crusher;
-  Equalizer equalizer;
-  DumpExpand dumpExpand;
+// Every unit active: (parameter, value) as the instrument's dispatch applies them.
+constexpr struct {
+  int index;
+  double value;
+} kSettings[] = {
+    {kFilterInputDrive, 0.3},
+    {kFilterType, 0.5},
+    {kFilterMode1, 0.0},
+    {kFilterMode2, 1.0 /* LP 24dB */},
+    {kFilterCutoff, 0.7},
+    {kFilterResonance, 0.4},
+    {kFilterTransition, 0.5},
+    {kRingAmount, 0.4},
+    {kRingFreq, 0.05},
+    {kRingWaveform, 0.0},
+    {kPhaserAmount, 0.6},
+    {kPhaserFeedback, 0.5},
+    {kPhaserRate, 0.2},
+    {kDistoOn, 1.0},
+    {kDistortion, 0.6},
+    {kDistoType, 20.0 / 34 /* a 256-entry table */},
+    {kDistoInterpolation, 1.0 /* hermite */},
+    {kDistoLoudness, 1.0},
+    {kSampleRateReduction, 0.9},
+    {kGateCrack, 0.1},
+    {kBitCrushQuantize, 0.5},
+    {kEqBass, 0.7},
+    {kEqMid, 0.7},
+    {kEqHigh, 0.3},
+    {kDumpExpand, 0.6 /* low pass and high pass both run */},
+};
 
+struct Chain : EffectChain {
   Chain() {
-    ring.SetSampleRate(kRate);
-    phaser.SetSampleRate(kRate);
-    filter.SetSampleRate(kRate);
-    filter.EnsureCapacity(kBlock);
-    filter.Reset();
-    distortion.SetSampleRate(kRate);
-    equalizer.SetSampleRate(kRate);
-    equalizer.EnsureCapacity(kBlock);
-    equalizer.Reset();
-    dumpExpand.SetSampleRate(kRate);
-    dumpExpand.EnsureCapacity(kBlock);
-    dumpExpand.Reset();
-
-    filter.driveTarget = 0.3;
-    filter.faderTarget = 0.5;
-    filter.modeOne = 0.0;
-    filter.modeTwo = 1.0; // LP 24dB
-    filter.SetCutoff(0.7);
-    filter.SetResonance(0.4);
-    filter.SetTransition(0.5);
-    ring.SetAmount(0.4);
-    ring.SetFrequency(0.05);
-    ring.SetWaveform(0.0);
-    phaser.SetAmount(0.6);
-    phaser.SetFeedback(0.5);
-    phaser.SetRate(0.2);
-    distortion.SetOff(false);
-    distortion.SetDrive(0.6);
-    distortion.SetType(20.0 / 34);    // a 256-entry table
-    distortion.SetInterpolation(1.0); // hermite
-    distortion.SetLoudness(1.0);
-    distortion.SetReduction(0.9);
-    distortion.SetGate(0.1);
-    crusher.SetQuantize(0.5);
-    equalizer.SetBass(0.7);
-    equalizer.SetMid(0.7);
-    equalizer.SetHigh(0.3);
-    dumpExpand.SetAmount(0.6); // low pass and high pass both run
-  }
-
-  void Process(double* l, double* r, int n) {
-    filter.Process(l, r, n);
-    ring.Process(l, r, n);
-    phaser.Process(l, r, n);
-    distortion.ReduceSampleRate(l, r, n);
-    crusher.Process(l, r, n);
-    distortion.Gate(l, r, n);
-    distortion.Shape(l, r, n);
-    equalizer.Process(l, r, n);
-    dumpExpand.Process(l, r, n);
+    Reset(kRate, kBlock);
+    for (auto& s : kSettings)
+      ParameterChanged(s.index, s.value);
   }
 };
 
@@ -107,8 +80,8 @@ void RunChain(benchmark::State& state, bool settled) {
   for (auto _ : state) {
     if (!settled) {
       // A cutoff move on every block keeps the selected filters gliding.
-      chain.filter.SetCutoff(blocks % 2 ? 0.6 : 0.7);
-      chain.dumpExpand.SetAmount(blocks % 2 ? 0.55 : 0.6);
+      chain.ParameterChanged(kFilterCutoff, blocks % 2 ? 0.6 : 0.7);
+      chain.ParameterChanged(kDumpExpand, blocks % 2 ? 0.55 : 0.6);
     }
     std::copy(sourceLeft.begin(), sourceLeft.end(), left.begin());
     std::copy(sourceRight.begin(), sourceRight.end(), right.begin());

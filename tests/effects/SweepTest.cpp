@@ -5,12 +5,8 @@
 #include "EffectTestSupport.h"
 #include "support/AllocationCounter.h"
 
-#include "effects/Distortion.h"
-#include "effects/DumpExpand.h"
-#include "effects/Equalizer.h"
-#include "effects/FilterUnit.h"
-#include "effects/Phaser.h"
-#include "effects/RingModulator.h"
+#include "effects/EffectChain.h"
+#include "synth/ParamIds.h"
 
 #include <gtest/gtest.h>
 
@@ -26,113 +22,42 @@ namespace {
 
 constexpr int kMaxBlock = 512;
 
-// The units in the instrument's chain order, plus the bass-layer pair.
-struct Chain {
-  FilterUnit filter;
-  RingModulator ring;
-  Phaser phaser;
-  Distortion distortion;
-  BitCrusher crusher;
-  Equalizer equalizer;
-  DumpExpand dumpExpand;
-  FilterUnit bassFilter;
-  DumpExpand bassDumpExpand;
-
-  void Reset(double fs, int block) {
-    ring.SetSampleRate(fs);
-    phaser.SetSampleRate(fs);
-    for (FilterUnit* f : {&filter, &bassFilter}) {
-      f->SetSampleRate(fs);
-      f->EnsureCapacity(block);
-      f->Reset();
-    }
-    distortion.SetSampleRate(fs);
-    equalizer.SetSampleRate(fs);
-    equalizer.EnsureCapacity(block);
-    equalizer.Reset();
-    for (DumpExpand* d : {&dumpExpand, &bassDumpExpand}) {
-      d->SetSampleRate(fs);
-      d->EnsureCapacity(block);
-      d->Reset();
-    }
-  }
-
-  // Every parameter setter of the effect section, as the dispatch calls it.
-  std::vector<std::function<void(double)>> Setters() {
-    return {
-        [this](double v) { equalizer.SetBass(v); },
-        [this](double v) { equalizer.SetMid(v); },
-        [this](double v) { equalizer.SetHigh(v); },
-        [this](double v) {
-          dumpExpand.SetAmount(v);
-          bassDumpExpand.SetAmount(v);
-        },
-        [this](double v) {
-          distortion.SetOff(v == 0.0);
-          crusher.SetOff(v == 0.0);
-        },
-        [this](double v) { distortion.SetDrive(v); },
-        [this](double v) { distortion.SetType(v); },
-        [this](double v) { distortion.SetLoudness(v); },
-        [this](double v) { distortion.SetInterpolation(v); },
-        [this](double v) { crusher.SetQuantize(v); },
-        [this](double v) { distortion.SetReduction(v); },
-        [this](double v) { distortion.SetGate(v); },
-        [this](double v) {
-          filter.SetBypassed(v == 0.0);
-          bassFilter.SetBypassed(v == 0.0);
-        },
-        [this](double v) { filter.driveTarget = bassFilter.driveTarget = v; },
-        [this](double v) { filter.faderTarget = bassFilter.faderTarget = v; },
-        [this](double v) {
-          filter.SetCutoff(v);
-          bassFilter.SetCutoff(v);
-        },
-        [this](double v) {
-          filter.SetResonance(v);
-          bassFilter.SetResonance(v);
-        },
-        [this](double v) { filter.modeOne = bassFilter.modeOne = v; },
-        [this](double v) { filter.modeTwo = bassFilter.modeTwo = v; },
-        [this](double v) {
-          filter.SetTransition(v);
-          bassFilter.SetTransition(v);
-        },
-        [this](double v) {
-          ring.SetBypassed(v == 0.0);
-          phaser.SetBypassed(v == 0.0);
-        },
-        [this](double v) { ring.SetAmount(v); },
-        [this](double v) { ring.SetFrequency(v); },
-        [this](double v) { ring.SetWaveform(v); },
-        [this](double v) { phaser.SetAmount(v); },
-        [this](double v) { phaser.SetFeedback(v); },
-        [this](double v) { phaser.SetRate(v); },
-        [this](double v) { ring.SetFrequencyHz(v * 10000.0); },
-    };
-  }
-};
+// Every parameter of the effect section as the dispatch applies it, plus the
+// ring modulator's sync to a played note.
+std::vector<std::function<void(double)>> Setters(EffectChain& chain) {
+  std::vector<std::function<void(double)>> setters;
+  for (int index = kEqBass; index <= kPhaserRate; ++index)
+    setters.push_back([&chain, index](double v) { chain.ParameterChanged(index, v); });
+  setters.push_back([&chain](double v) { chain.ringModulator.SetFrequencyHz(v * 10000.0); });
+  return setters;
+}
 
 struct Stage {
   const char* name;
-  std::function<void(Chain&, double*, double*, int)> run;
+  std::function<void(EffectChain&, double*, double*, int)> run;
 };
 
 const std::vector<Stage>& Stages() {
   static const std::vector<Stage> stages = {
-      {"filter unit", [](Chain& c, double* l, double* r, int n) { c.filter.Process(l, r, n); }},
-      {"ring modulator", [](Chain& c, double* l, double* r, int n) { c.ring.Process(l, r, n); }},
-      {"phaser", [](Chain& c, double* l, double* r, int n) { c.phaser.Process(l, r, n); }},
+      {"filter unit",
+       [](EffectChain& c, double* l, double* r, int n) { c.mainFilter.Process(l, r, n); }},
+      {"ring modulator",
+       [](EffectChain& c, double* l, double* r, int n) { c.ringModulator.Process(l, r, n); }},
+      {"phaser", [](EffectChain& c, double* l, double* r, int n) { c.phaser.Process(l, r, n); }},
       {"sample-rate reduction",
-       [](Chain& c, double* l, double* r, int n) { c.distortion.ReduceSampleRate(l, r, n); }},
-      {"bit crusher", [](Chain& c, double* l, double* r, int n) { c.crusher.Process(l, r, n); }},
-      {"gate", [](Chain& c, double* l, double* r, int n) { c.distortion.Gate(l, r, n); }},
-      {"shaper", [](Chain& c, double* l, double* r, int n) { c.distortion.Shape(l, r, n); }},
-      {"equalizer", [](Chain& c, double* l, double* r, int n) { c.equalizer.Process(l, r, n); }},
-      {"dump/expand", [](Chain& c, double* l, double* r, int n) { c.dumpExpand.Process(l, r, n); }},
+       [](EffectChain& c, double* l, double* r, int n) { c.distortion.ReduceSampleRate(l, r, n); }},
+      {"bit crusher",
+       [](EffectChain& c, double* l, double* r, int n) { c.bitCrusher.Process(l, r, n); }},
+      {"gate", [](EffectChain& c, double* l, double* r, int n) { c.distortion.Gate(l, r, n); }},
+      {"shaper", [](EffectChain& c, double* l, double* r, int n) { c.distortion.Shape(l, r, n); }},
+      {"equalizer",
+       [](EffectChain& c, double* l, double* r, int n) { c.equalizer.Process(l, r, n); }},
+      {"dump/expand",
+       [](EffectChain& c, double* l, double* r, int n) { c.mainDumpExpand.Process(l, r, n); }},
       {"bass dump/expand",
-       [](Chain& c, double* l, double* r, int n) { c.bassDumpExpand.Process(l, r, n); }},
-      {"bass filter", [](Chain& c, double* l, double* r, int n) { c.bassFilter.Process(l, r, n); }},
+       [](EffectChain& c, double* l, double* r, int n) { c.bassDumpExpand.Process(l, r, n); }},
+      {"bass filter",
+       [](EffectChain& c, double* l, double* r, int n) { c.bassFilter.Process(l, r, n); }},
   };
   return stages;
 }
@@ -172,9 +97,9 @@ class SweepTest : public ::testing::TestWithParam<double> {};
 TEST_P(SweepTest, EveryUnitStaysFiniteForAnyParameters) {
   const double fs = GetParam();
   std::mt19937 rng(static_cast<unsigned>(fs) * 7 + 1);
-  Chain chain;
+  EffectChain chain;
   chain.Reset(fs, kMaxBlock);
-  auto setters = chain.Setters();
+  auto setters = Setters(chain);
   for (auto& set : setters)
     set(RandomValue(rng));
 
@@ -215,8 +140,8 @@ INSTANTIATE_TEST_SUITE_P(Rates, SweepTest,
 // Sample-rate changes between blocks, both ways, with the chain running.
 TEST(Sweep, SampleRateChangesKeepTheChainFinite) {
   std::mt19937 rng(99);
-  Chain chain;
-  auto setters = chain.Setters();
+  EffectChain chain;
+  auto setters = Setters(chain);
   std::vector<double> left(kMaxBlock), right(kMaxBlock);
   Source source;
   const double rates[] = {22050.0, 192000.0, 32000.0, 44100.0, 96000.0, 22050.0};
@@ -235,9 +160,9 @@ TEST(Sweep, SampleRateChangesKeepTheChainFinite) {
 
 TEST(Sweep, AudioPathAllocatesNothing) {
   std::mt19937 rng(5);
-  Chain chain;
+  EffectChain chain;
   chain.Reset(48000.0, kMaxBlock);
-  auto setters = chain.Setters();
+  auto setters = Setters(chain);
   for (auto& set : setters)
     set(0.7);
   std::vector<double> left(kMaxBlock), right(kMaxBlock);
@@ -246,15 +171,8 @@ TEST(Sweep, AudioPathAllocatesNothing) {
   for (int b = 0; b < 100; ++b) {
     setters[rng() % setters.size()](RandomValue(rng));
     source.Fill(rng, 48000.0, left.data(), right.data(), kMaxBlock);
-    chain.filter.Process(left.data(), right.data(), kMaxBlock);
-    chain.ring.Process(left.data(), right.data(), kMaxBlock);
-    chain.phaser.Process(left.data(), right.data(), kMaxBlock);
-    chain.distortion.ReduceSampleRate(left.data(), right.data(), kMaxBlock);
-    chain.crusher.Process(left.data(), right.data(), kMaxBlock);
-    chain.distortion.Gate(left.data(), right.data(), kMaxBlock);
-    chain.distortion.Shape(left.data(), right.data(), kMaxBlock);
-    chain.equalizer.Process(left.data(), right.data(), kMaxBlock);
-    chain.dumpExpand.Process(left.data(), right.data(), kMaxBlock);
+    chain.Process(left.data(), right.data(), kMaxBlock);
+    chain.ProcessBassLayer(left.data(), right.data(), kMaxBlock);
   }
   EXPECT_EQ(testsupport::StopCountingAllocations(), 0u);
 

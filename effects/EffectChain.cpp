@@ -1,4 +1,4 @@
-#include "instrument/EffectChain.h"
+#include "effects/EffectChain.h"
 
 #include "synth/ParamIds.h"
 

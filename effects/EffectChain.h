@@ -1,7 +1,7 @@
 #pragma once
-// The global effect units of the instrument in chain order, their parameter
-// dispatch and their reset. Runs under the plug-in lock; Process allocates
-// nothing.
+// The instrument's global effect units in chain order, their parameter
+// dispatch and their reset. Called under the instrument's lock; Process
+// allocates nothing.
 #include "effects/Distortion.h"
 #include "effects/DumpExpand.h"
 #include "effects/Equalizer.h"
