@@ -75,7 +75,7 @@ TEST(BandEdges, HeldEdgesKeepTheAnalyticShape) {
     Dsp::FilterDesign<BW::BandPass<2>, 2, Dsp::DirectFormI> filter;
     filter.setParams(params({c.fs, 2, c.centreHz, c.widthHz}));
     for (double f : {0.002, 0.05, 0.2, 0.3, 0.45, 0.499}) {
-      const double want = butterworthMagnitude(bandPassOmega(f, edges), 2);
+      const double want = ButterworthMagnitude(bandPassOmega(f, edges), 2);
       EXPECT_NEAR(std::abs(filter.response(f)), want, 1e-6)
           << "fc " << c.centreHz << " bw " << c.widthHz << " at " << f;
     }

@@ -50,7 +50,7 @@ TEST(ButterworthShelves, LowAndHighShelfFollowTheAnalyticShelf) {
           low.setParams(params({fs, double(n), fcHz, gainDb}));
           expectMagnitudes(
               low, fs,
-              [&](double f) { return butterworthShelfMagnitude(warp(f) / warp(fc), n, g); },
+              [&](double f) { return ButterworthShelfMagnitude(warp(f) / warp(fc), n, g); },
               "low shelf");
           EXPECT_NEAR(std::abs(low.response(0.0)), g, 1e-9 * g);
           EXPECT_NEAR(std::abs(low.response(0.5)), 1.0, 1e-9);
@@ -60,7 +60,7 @@ TEST(ButterworthShelves, LowAndHighShelfFollowTheAnalyticShelf) {
           high.setParams(params({fs, double(n), fcHz, gainDb}));
           expectMagnitudes(
               high, fs,
-              [&](double f) { return butterworthShelfMagnitude(warp(fc) / warp(f), n, g); },
+              [&](double f) { return ButterworthShelfMagnitude(warp(fc) / warp(f), n, g); },
               "high shelf");
           EXPECT_NEAR(std::abs(high.response(0.0)), 1.0, 1e-9);
           EXPECT_NEAR(std::abs(high.response(0.5)), g, 1e-9 * g);
@@ -106,7 +106,7 @@ TEST(ButterworthBands, BandPassFollowsTheAnalyticBandPass) {
         Plain<BW::BandPass<2>> filter;
         filter.setParams(params({fs, double(n), band.centreHz, band.widthHz}));
         expectMagnitudes(
-            filter, fs, [&](double f) { return butterworthMagnitude(bandPassOmega(f, edges), n); },
+            filter, fs, [&](double f) { return ButterworthMagnitude(bandPassOmega(f, edges), n); },
             "band pass");
         EXPECT_NEAR(std::abs(filter.response(bandCentre(edges))), 1.0, 1e-9);
         EXPECT_NEAR(std::abs(filter.response(edges.w1 / (2 * kPi))), std::sqrt(0.5), 1e-9);
@@ -125,7 +125,7 @@ TEST(ButterworthBands, BandStopFollowsTheAnalyticBandStop) {
         filter.setParams(params({fs, double(n), band.centreHz, band.widthHz}));
         expectMagnitudes(
             filter, fs,
-            [&](double f) { return butterworthMagnitude(1.0 / bandPassOmega(f, edges), n); },
+            [&](double f) { return ButterworthMagnitude(1.0 / bandPassOmega(f, edges), n); },
             "band stop");
         EXPECT_NEAR(std::abs(filter.response(bandCentre(edges))), 0.0, 1e-9);
         EXPECT_NEAR(std::abs(filter.response(0.0)), 1.0, 1e-9);
@@ -144,7 +144,7 @@ TEST(ButterworthBands, BandShelfFollowsTheAnalyticShelfAroundTheCentre) {
           filter.setParams(params({fs, double(n), band.centreHz, band.widthHz, gainDb}));
           expectMagnitudes(
               filter, fs,
-              [&](double f) { return butterworthShelfMagnitude(bandPassOmega(f, edges), n, g); },
+              [&](double f) { return ButterworthShelfMagnitude(bandPassOmega(f, edges), n, g); },
               "band shelf");
           EXPECT_NEAR(std::abs(filter.response(bandCentre(edges))), g, 1e-9 * g);
           EXPECT_NEAR(std::abs(filter.response(0.0)), 1.0, 1e-9);

@@ -27,7 +27,7 @@ template <class Filter> void checkAgainstAnalytic(bool highPass, int maxOrder) {
           for (double hz : kProbeHz) {
             const double f = hz / fs;
             const double omega = highPass ? warp(fc) / warp(f) : warp(f) / warp(fc);
-            const double want = chebyshevMagnitude(omega, n, ripple);
+            const double want = ChebyshevMagnitude(omega, n, ripple);
             const double got = std::abs(filter.response(f));
             EXPECT_TRUE(near(got, want, 1e-8))
                 << filter.name() << " n " << n << " fs " << fs << " fc " << fcHz << " ripple "

@@ -4,6 +4,8 @@
 // prototypes on the bilinear (prewarped) frequency axis, and measurement of
 // impulse responses. Nothing here uses the library's own design code.
 
+#include "support/AnalyticResponses.h"
+
 #include "dsp/Filter.h"
 #include "dsp/FilterParams.h"
 
@@ -36,32 +38,10 @@ inline double warp(double f) {
   return std::tan(kPi * f);
 }
 
-// Butterworth low pass of order n at analog frequency omega (cutoff 1).
-inline double butterworthMagnitude(double omega, int n) {
-  return 1.0 / std::sqrt(1.0 + std::pow(std::fabs(omega), 2.0 * n));
-}
-
-// Butterworth low shelf of order n and linear gain g (at omega 0; 1 at
-// infinity; sqrt(g) at omega 1).
-inline double butterworthShelfMagnitude(double omega, int n, double g) {
-  const double w2n = std::pow(std::fabs(omega), 2.0 * n);
-  return std::sqrt(g * (g + w2n) / (1.0 + g * w2n));
-}
-
-// Chebyshev polynomial of the first kind.
-inline double chebyshevT(int n, double x) {
-  const double ax = std::fabs(x);
-  if (ax <= 1.0) return std::cos(n * std::acos(x));
-  const double t = std::cosh(n * std::acosh(ax));
-  return (x < 0 && (n & 1)) ? -t : t;
-}
-
-// Chebyshev I low pass of order n with ripple (dB), ripple band 0..1.
-inline double chebyshevMagnitude(double omega, int n, double rippleDb) {
-  const double eps2 = std::pow(10.0, rippleDb / 10.0) - 1.0;
-  const double t = chebyshevT(n, omega);
-  return 1.0 / std::sqrt(1.0 + eps2 * t * t);
-}
+using analytic::ButterworthMagnitude;
+using analytic::ButterworthShelfMagnitude;
+using analytic::ChebyshevMagnitude;
+using analytic::ChebyshevT;
 
 // Band edges (radians per sample), held inside (1e-3, pi - 0.05).
 struct BandEdges {

@@ -4,6 +4,8 @@
 // correlation with a complex exponential, and the analytic responses used as
 // references. Nothing here uses the units' or the filter library's code.
 
+#include "support/AnalyticResponses.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -75,24 +77,12 @@ inline double Warp(double hz, double fs) {
   return std::tan(kPi * hz / fs);
 }
 
-inline double ChebyshevT(int n, double x) {
-  const double ax = std::fabs(x);
-  if (ax <= 1.0) return std::cos(n * std::acos(x));
-  const double t = std::cosh(n * std::acosh(ax));
-  return (x < 0 && (n & 1)) ? -t : t;
-}
-
-// Chebyshev I low pass of order n and ripple in dB, ripple band 0..1 (analog).
-inline double ChebyshevMagnitude(double omega, int n, double rippleDb) {
-  const double eps2 = std::pow(10.0, rippleDb / 10.0) - 1.0;
-  const double t = ChebyshevT(n, omega);
-  return 1.0 / std::sqrt(1.0 + eps2 * t * t);
-}
+using analytic::ChebyshevMagnitude;
+using analytic::ChebyshevT;
 
 // Butterworth low shelf of order 2: linear gain g at 0, 1 at infinity.
 inline double ShelfMagnitude(double omega, double g) {
-  const double w4 = std::pow(omega, 4.0);
-  return std::sqrt(g * (g + w4) / (1.0 + g * w4));
+  return analytic::ButterworthShelfMagnitude(omega, 2, g);
 }
 
 inline bool AllFinite(const std::vector<double>& v) {
