@@ -11,8 +11,8 @@
 
 // ---- IControl ----
 
-IControl::IControl(IPlugBase* plug, const Rect& rect, int paramIdx, int blendKind)
-    : mPlug(plug), mRect(rect), mTargetRect(rect), mParamIdx(paramIdx), mBlend(blendKind, 1.0f) {}
+IControl::IControl(IPlugBase* owner, const Rect& bounds, int param, int blendKind)
+    : plug(owner), rect(bounds), targetRect(bounds), paramIdx(param), blend(blendKind, 1.0f) {}
 
 IControl::~IControl() = default;
 
@@ -21,14 +21,14 @@ void IControl::OnRelease(int, int, const MouseMods&) {}
 void IControl::OnDrag(int, int, int, int, const MouseMods&) {}
 
 void IControl::OnDoubleClick(int, int, const MouseMods&) {
-  if (mDefaultValue >= 0.0) {
-    mValue = mDefaultValue;
+  if (defaultValue >= 0.0) {
+    value = defaultValue;
     MarkDirty(true);
   }
 }
 
 void IControl::OnWheel(int, int, const MouseMods& mods, int steps) {
-  mValue += steps * ((mods.C || mods.S) ? 0.001 : 0.01);
+  value += steps * ((mods.C || mods.S) ? 0.001 : 0.01);
   MarkDirty(true);
 }
 
@@ -38,90 +38,90 @@ bool IControl::OnKey(int, int, int) {
 void IControl::OnPointerOver(int, int, const MouseMods&) {}
 void IControl::OnPointerLeave() {}
 
-void IControl::ReceiveValue(double value) {
-  if (mDefaultValue < 0.0) mDefaultValue = mValue = value;
-  if (mValue == value) return;
-  mValue = value;
+void IControl::ReceiveValue(double v) {
+  if (defaultValue < 0.0) defaultValue = value = v;
+  if (value == v) return;
+  value = v;
   MarkDirty(false);
-  mRedrawPending = true;
+  redrawPending = true;
 }
 
 void IControl::AcceptEnteredText(const char*) {}
 
-void IControl::SetHidden(bool hidden) {
-  mHidden = hidden;
-  mRedrawPending = true;
+void IControl::SetHidden(bool on) {
+  hidden = on;
+  redrawPending = true;
   MarkDirty(false);
 }
 
-void IControl::SetGrayed(bool grayed) {
-  mGrayed = grayed;
-  mBlend.weight = grayed ? 0.25f : 1.0f;
+void IControl::SetGrayed(bool on) {
+  grayed = on;
+  blend.weight = on ? 0.25f : 1.0f;
   MarkDirty(false);
 }
 
 bool IControl::Contains(int x, int y) {
-  return mTargetRect.Contains(x, y);
+  return targetRect.Contains(x, y);
 }
 
 void IControl::MarkDirty(bool inform) {
   // NaN compares false and lands on the low end.
-  if (!(mValue >= mClampLo)) mValue = mClampLo;
-  if (mValue > mClampHi) mValue = mClampHi;
-  mDirty = true;
-  if (inform && mPlug && mParamIdx >= 0) mPlug->SetParameterFromEditor(mParamIdx, mValue);
-  if ((mValueDisplay || mNameDisplay) && mPlug) {
-    std::lock_guard<std::recursive_mutex> lock(mPlug->Mutex());
-    if (const IParam* p = mPlug->GetParam(mParamIdx)) {
-      if (mValueDisplay) {
+  if (!(value >= clampLo)) value = clampLo;
+  if (value > clampHi) value = clampHi;
+  dirty = true;
+  if (inform && plug && paramIdx >= 0) plug->SetParameterFromEditor(paramIdx, value);
+  if ((valueDisplay || nameDisplay) && plug) {
+    std::lock_guard<std::recursive_mutex> lock(plug->Mutex());
+    if (const IParam* p = plug->GetParam(paramIdx)) {
+      if (valueDisplay) {
         char buf[IParam::kTextSize * 2];
         p->GetDisplayForHost(buf, sizeof(buf));
-        mValueDisplay->SetText(buf);
+        valueDisplay->SetText(buf);
       }
-      if (mNameDisplay) mNameDisplay->SetText(p->GetNameForHost());
+      if (nameDisplay) nameDisplay->SetText(p->GetNameForHost());
     }
   }
 }
 
 void IControl::MarkClean() {
-  mDirty = mRedrawPending;
-  mRedrawPending = false;
+  dirty = redrawPending;
+  redrawPending = false;
 }
 
 bool IControl::IsDirty() {
-  return mDirty;
+  return dirty;
 }
 void IControl::IdleRefresh() {}
 
-void IControl::ReceiveAuxValue(int position, double value) {
+void IControl::ReceiveAuxValue(int position, double v) {
   if (position < 0 || position >= NAuxParams()) return;
-  AuxParam& a = mAuxParams[size_t(position)];
-  if (a.value == value) return;
-  a.value = value;
+  AuxParam& a = auxParams[size_t(position)];
+  if (a.value == v) return;
+  a.value = v;
   MarkDirty(false);
-  mRedrawPending = true;
+  redrawPending = true;
 }
 
-void IControl::AddAuxParam(int paramIdx) {
+void IControl::AddAuxParam(int param) {
   AuxParam a;
-  a.paramIdx = paramIdx;
-  mAuxParams.push_back(a);
+  a.paramIdx = param;
+  auxParams.push_back(a);
 }
 
 const IControl::AuxParam* IControl::GetAuxParam(int position) const {
-  return (position >= 0 && position < NAuxParams()) ? &mAuxParams[size_t(position)] : nullptr;
+  return (position >= 0 && position < NAuxParams()) ? &auxParams[size_t(position)] : nullptr;
 }
 
 int IControl::FrameIndex(int frames) const {
   if (frames < 2) return 1;
-  double t = 0.5 + mValue * (frames - 1);
+  double t = 0.5 + value * (frames - 1);
   if (!(t >= 0.0)) return 1; // negative or NaN
   if (t >= double(frames)) return frames;
   return std::min(frames, 1 + int(t));
 }
 
-bool IControl::DrawStripFrame(IGraphics* graphics, const BitmapStrip& strip, int frame) {
-  if (!graphics || !strip.bitmap) return false;
+bool IControl::DrawStripFrame(IGraphics* surface, const BitmapStrip& strip, int frame) {
+  if (!surface || !strip.bitmap) return false;
   int sx = 0, sy = 0;
   if (strip.N >= 2 && frame >= 2) {
     if (strip.framesAreHorizontal)
@@ -129,26 +129,26 @@ bool IControl::DrawStripFrame(IGraphics* graphics, const BitmapStrip& strip, int
     else
       sy = int(0.5 + double(strip.H) * (frame - 1) / strip.N);
   }
-  return graphics->DrawBitmapRegion(strip.bitmap, mRect, sx, sy, &mBlend);
+  return surface->DrawBitmapRegion(strip.bitmap, rect, sx, sy, &blend);
 }
 
 // ---- IBitmapControl and switches ----
 
-IBitmapControl::IBitmapControl(IPlugBase* plug, int x, int y, const BitmapStrip& strip,
-                               int paramIdx, int blendKind)
-    : IControl(plug, Rect(x, y, x + strip.FrameWidth(), y + strip.FrameHeight()), paramIdx,
+IBitmapControl::IBitmapControl(IPlugBase* owner, int x, int y, const BitmapStrip& strip, int param,
+                               int blendKind)
+    : IControl(owner, Rect(x, y, x + strip.FrameWidth(), y + strip.FrameHeight()), param,
                blendKind),
-      mBitmap(strip) {
-  if (mBitmap.N < 1) mBitmap.N = 1;
+      bitmap(strip) {
+  if (bitmap.N < 1) bitmap.N = 1;
 }
 
-bool IBitmapControl::Draw(IGraphics* graphics) {
-  return DrawStripFrame(graphics, mBitmap, FrameIndex(mBitmap.N));
+bool IBitmapControl::Draw(IGraphics* surface) {
+  return DrawStripFrame(surface, bitmap, FrameIndex(bitmap.N));
 }
 
 void ISwitchControl::OnPress(int, int, const MouseMods&) {
-  mValue += mBitmap.N < 2 ? 1.0 : 1.0 / (mBitmap.N - 1);
-  if (mValue > 1.001) mValue = 0.0;
+  value += bitmap.N < 2 ? 1.0 : 1.0 / (bitmap.N - 1);
+  if (value > 1.001) value = 0.0;
   MarkDirty(true);
 }
 
@@ -157,73 +157,73 @@ void ISwitchControl::OnDoubleClick(int x, int y, const MouseMods& mods) {
 }
 
 void IContactControl::OnRelease(int, int, const MouseMods&) {
-  mValue = 0.0;
+  value = 0.0;
   MarkDirty(true);
 }
 
 // ---- knobs ----
 
-IKnobControl::IKnobControl(IPlugBase* plug, const Rect& rect, int paramIdx, int direction,
-                           double gearing)
-    : IControl(plug, rect, paramIdx), mDirection(direction), mGearing(gearing) {}
+IKnobControl::IKnobControl(IPlugBase* owner, const Rect& bounds, int param, int newDirection,
+                           double newGearing)
+    : IControl(owner, bounds, param), direction(newDirection), gearing(newGearing) {}
 
 void IKnobControl::OnDrag(int, int, int dx, int dy, const MouseMods& mods) {
-  double gearing = mGearing;
-  if (mods.C || mods.S) gearing *= 10.0;
-  if (!(gearing > 0.0)) return;
-  if (mDirection == kVertical) {
-    int extent = mRect.T - mRect.B;
+  double g = gearing;
+  if (mods.C || mods.S) g *= 10.0;
+  if (!(g > 0.0)) return;
+  if (direction == kVertical) {
+    int extent = rect.T - rect.B;
     if (extent == 0) return;
-    mValue += double(dy) / extent / gearing;
+    value += double(dy) / extent / g;
   } else {
-    int extent = mRect.R - mRect.L;
+    int extent = rect.R - rect.L;
     if (extent == 0) return;
-    mValue += double(dx) / extent / gearing;
+    value += double(dx) / extent / g;
   }
   MarkDirty(true);
 }
 
-IKnobMultiControl::IKnobMultiControl(IPlugBase* plug, int x, int y, int paramIdx,
-                                     const BitmapStrip& strip, double gearing)
-    : IKnobControl(plug, Rect(x, y, x + strip.FrameWidth(), y + strip.FrameHeight()), paramIdx,
-                   kVertical, gearing),
-      mBitmap(strip) {
-  if (mBitmap.N < 1) mBitmap.N = 1;
+IKnobMultiControl::IKnobMultiControl(IPlugBase* owner, int x, int y, int param,
+                                     const BitmapStrip& strip, double newGearing)
+    : IKnobControl(owner, Rect(x, y, x + strip.FrameWidth(), y + strip.FrameHeight()), param,
+                   kVertical, newGearing),
+      bitmap(strip) {
+  if (bitmap.N < 1) bitmap.N = 1;
 }
 
-bool IKnobMultiControl::Draw(IGraphics* graphics) {
-  return DrawStripFrame(graphics, mBitmap, FrameIndex(mBitmap.N));
+bool IKnobMultiControl::Draw(IGraphics* surface) {
+  return DrawStripFrame(surface, bitmap, FrameIndex(bitmap.N));
 }
 
 // ---- fader ----
 
-IFaderControl::IFaderControl(IPlugBase* plug, int x, int y, int length, int paramIdx,
-                             const BitmapStrip& handle, int direction)
-    : IControl(plug,
-               direction == kHorizontal ? Rect(x, y, x + length, y + handle.FrameHeight())
-                                        : Rect(x, y, x + handle.FrameWidth(), y + length),
-               paramIdx),
-      mLen(length),
-      mHandleExtent(direction == kHorizontal ? handle.FrameWidth() : handle.FrameHeight()),
-      mBitmap(handle), mDirection(direction) {}
+IFaderControl::IFaderControl(IPlugBase* owner, int x, int y, int length, int param,
+                             const BitmapStrip& handle, int newDirection)
+    : IControl(owner,
+               newDirection == kHorizontal ? Rect(x, y, x + length, y + handle.FrameHeight())
+                                           : Rect(x, y, x + handle.FrameWidth(), y + length),
+               param),
+      len(length),
+      handleExtent(newDirection == kHorizontal ? handle.FrameWidth() : handle.FrameHeight()),
+      bitmap(handle), direction(newDirection) {}
 
-Rect IFaderControl::GetHandleRect(double value) const {
-  const int travel = mLen - mHandleExtent;
-  if (mDirection == kHorizontal) {
-    int l = mRect.L + int(travel * value);
-    return Rect(l, mRect.T, l + mBitmap.FrameWidth(), mRect.T + mBitmap.FrameHeight());
+Rect IFaderControl::GetHandleRect(double v) const {
+  const int travel = len - handleExtent;
+  if (direction == kHorizontal) {
+    int l = rect.L + int(travel * v);
+    return Rect(l, rect.T, l + bitmap.FrameWidth(), rect.T + bitmap.FrameHeight());
   }
-  int t = mRect.T + int(travel * (1.0 - value));
-  return Rect(mRect.L, t, mRect.R, t + mBitmap.FrameHeight());
+  int t = rect.T + int(travel * (1.0 - v));
+  return Rect(rect.L, t, rect.R, t + bitmap.FrameHeight());
 }
 
 void IFaderControl::SnapToMouse(int x, int y) {
-  const int travel = mLen - mHandleExtent;
+  const int travel = len - handleExtent;
   if (travel == 0) return;
-  if (mDirection == kHorizontal)
-    mValue = double(x - mRect.L - mHandleExtent / 2) / travel;
+  if (direction == kHorizontal)
+    value = double(x - rect.L - handleExtent / 2) / travel;
   else
-    mValue = 1.0 - double(y - mRect.T - mHandleExtent / 2) / travel;
+    value = 1.0 - double(y - rect.T - handleExtent / 2) / travel;
   MarkDirty(true);
 }
 
@@ -236,60 +236,60 @@ void IFaderControl::OnDrag(int x, int y, int, int, const MouseMods&) {
   SnapToMouse(x, y);
 }
 
-bool IFaderControl::Draw(IGraphics* graphics) {
-  if (!graphics || !mBitmap.bitmap) return false;
-  return graphics->DrawBitmapRegion(mBitmap.bitmap, GetHandleRect(), 0, 0, &mBlend);
+bool IFaderControl::Draw(IGraphics* surface) {
+  if (!surface || !bitmap.bitmap) return false;
+  return surface->DrawBitmapRegion(bitmap.bitmap, GetHandleRect(), 0, 0, &blend);
 }
 
 bool IFaderControl::Contains(int x, int y) {
-  if (mOnlyHandle) return GetHandleRect().Contains(x, y);
+  if (onlyHandle) return GetHandleRect().Contains(x, y);
   return IControl::Contains(x, y);
 }
 
 // ---- text ----
 
-ITextControl::ITextControl(IPlugBase* plug, const Rect& rect, const TextStyle& style,
-                           const char* text)
-    : IControl(plug, rect), mStr(text ? text : "") {
-  mText = style;
-  mStr.reserve(128);
+ITextControl::ITextControl(IPlugBase* owner, const Rect& bounds, const TextStyle& style,
+                           const char* newText)
+    : IControl(owner, bounds), str(newText ? newText : "") {
+  text = style;
+  str.reserve(128);
 }
 
-void ITextControl::SetText(const char* text) {
-  if (!text) text = "";
-  if (mStr == text) return;
+void ITextControl::SetText(const char* newText) {
+  if (!newText) newText = "";
+  if (str == newText) return;
   MarkDirty(false);
-  mStr = text;
+  str = newText;
 }
 
-bool ITextControl::Draw(IGraphics* graphics) {
-  if (mStr.empty()) return true;
-  if (!graphics) return false;
-  Rect r = mRect;
-  return graphics->DrawText(mText, mStr.c_str(), r);
+bool ITextControl::Draw(IGraphics* surface) {
+  if (str.empty()) return true;
+  if (!surface) return false;
+  Rect r = rect;
+  return surface->DrawText(text, str.c_str(), r);
 }
 
-ICaptionControl::ICaptionControl(IPlugBase* plug, const Rect& rect, int paramIdx,
+ICaptionControl::ICaptionControl(IPlugBase* owner, const Rect& bounds, int param,
                                  const TextStyle& style, bool showUnit)
-    : ITextControl(plug, rect, style), mShowParamLabel(showUnit) {
-  mParamIdx = paramIdx;
+    : ITextControl(owner, bounds, style), showParamLabel(showUnit) {
+  paramIdx = param;
 }
 
-bool ICaptionControl::Draw(IGraphics* graphics) {
-  mStr.clear();
-  if (mPlug) {
-    std::lock_guard<std::recursive_mutex> lock(mPlug->Mutex());
-    if (const IParam* p = mPlug->GetParam(mParamIdx)) {
+bool ICaptionControl::Draw(IGraphics* surface) {
+  str.clear();
+  if (plug) {
+    std::lock_guard<std::recursive_mutex> lock(plug->Mutex());
+    if (const IParam* p = plug->GetParam(paramIdx)) {
       char buf[IParam::kTextSize * 2];
       p->GetDisplayForHost(buf, sizeof(buf));
-      mStr = buf;
-      if (mShowParamLabel) {
-        mStr += ' ';
-        mStr += p->GetLabelForHost();
+      str = buf;
+      if (showParamLabel) {
+        str += ' ';
+        str += p->GetLabelForHost();
       }
     }
   }
-  return ITextControl::Draw(graphics);
+  return ITextControl::Draw(surface);
 }
 
 void ICaptionControl::OnPress(int, int, const MouseMods&) {}
@@ -297,31 +297,31 @@ void ICaptionControl::OnDoubleClick(int, int, const MouseMods&) {}
 
 // ---- file selector ----
 
-IFileSelectorControl::IFileSelectorControl(IPlugBase* plug, const Rect& rect, int action,
-                                           const BitmapStrip& strip, const char* extensions)
-    : IControl(plug, rect), mBitmap(strip), mExtensions(extensions ? extensions : ""),
-      mFileAction(action) {}
+IFileSelectorControl::IFileSelectorControl(IPlugBase* owner, const Rect& bounds, int action,
+                                           const BitmapStrip& strip, const char* newExtensions)
+    : IControl(owner, bounds), bitmap(strip), extensions(newExtensions ? newExtensions : ""),
+      fileAction(action) {}
 
 void IFileSelectorControl::OnPress(int, int, const MouseMods&) {
-  if (!mPlug || !mGraphics) return;
-  mState = kChoosing;
+  if (!plug || !graphics) return;
+  state = kChoosing;
   MarkDirty(false);
-  mGraphics->ChooseFile(mFile, mFileAction, mDir, mExtensions.c_str());
-  mValue += 1.0;
-  if (mValue > 1.0) mValue = 0.0;
-  mState = kChosen;
+  graphics->ChooseFile(file, fileAction, dir, extensions.c_str());
+  value += 1.0;
+  if (value > 1.0) value = 0.0;
+  state = kChosen;
   MarkDirty(true);
 }
 
-bool IFileSelectorControl::Draw(IGraphics* graphics) {
-  if (mState != kChoosing || !graphics || !mBitmap.bitmap) return true;
-  return graphics->DrawBitmapRegion(mBitmap.bitmap, mRect, 0, 0, &mBlend);
+bool IFileSelectorControl::Draw(IGraphics* surface) {
+  if (state != kChoosing || !surface || !bitmap.bitmap) return true;
+  return surface->DrawBitmapRegion(bitmap.bitmap, rect, 0, 0, &blend);
 }
 
 bool IFileSelectorControl::IsDirty() {
-  if (mDirty) return true;
-  if (mState == kChosen) {
-    mState = kIdle;
+  if (dirty) return true;
+  if (state == kChosen) {
+    state = kIdle;
     return true;
   }
   return false;

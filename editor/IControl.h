@@ -54,40 +54,40 @@ public:
   virtual void ReceiveAuxValue(int position, double value);
 
   // ---- plain accessors ----
-  IPlugBase* GetPlug() const { return mPlug; }
+  IPlugBase* GetPlug() const { return plug; }
   // The surface the control was attached to (null before AddControl).
-  IGraphics* GetGUI() const { return mGraphics; }
-  void SetGUI(IGraphics* graphics) { mGraphics = graphics; }
-  const Rect& GetRect() const { return mRect; }
-  const Rect& GetTargetRect() const { return mTargetRect; }
-  void SetTargetRect(const Rect& r) { mTargetRect = r; }
-  int ParamIdx() const { return mParamIdx; }
-  double GetValue() const { return mValue; }
-  void SetValue(double v) { mValue = v; }
-  double GetDefault() const { return mDefaultValue; }
+  IGraphics* GetGUI() const { return graphics; }
+  void SetGUI(IGraphics* surface) { graphics = surface; }
+  const Rect& GetRect() const { return rect; }
+  const Rect& GetTargetRect() const { return targetRect; }
+  void SetTargetRect(const Rect& r) { targetRect = r; }
+  int ParamIdx() const { return paramIdx; }
+  double GetValue() const { return value; }
+  void SetValue(double v) { value = v; }
+  double GetDefault() const { return defaultValue; }
   void SetClamp(double lo, double hi) {
-    mClampLo = lo;
-    mClampHi = hi;
+    clampLo = lo;
+    clampHi = hi;
   }
-  bool IsHidden() const { return mHidden; }
-  bool IsGrayed() const { return mGrayed; }
-  bool RedrawPending() const { return mRedrawPending; }
-  void SetRedrawPending() { mRedrawPending = true; }
-  bool DoubleClickAsPress() const { return mDblAsSingleClick; }
-  void SetDoubleClickAsPress(bool on) { mDblAsSingleClick = on; }
-  bool MouseOverWhenGrayed() const { return mMOWhenGrayed; }
-  void SetMouseOverWhenGrayed(bool on) { mMOWhenGrayed = on; }
-  const BlendMode& GetBlend() const { return mBlend; }
-  TextStyle& GetTextStyle() { return mText; }
-  int TextEntryLength() const { return mTextEntryLength; }
-  void SetTextEntryLength(int n) { mTextEntryLength = n; }
+  bool IsHidden() const { return hidden; }
+  bool IsGrayed() const { return grayed; }
+  bool RedrawPending() const { return redrawPending; }
+  void SetRedrawPending() { redrawPending = true; }
+  bool DoubleClickAsPress() const { return dblAsSingleClick; }
+  void SetDoubleClickAsPress(bool on) { dblAsSingleClick = on; }
+  bool MouseOverWhenGrayed() const { return mouseOverWhenGrayed; }
+  void SetMouseOverWhenGrayed(bool on) { mouseOverWhenGrayed = on; }
+  const BlendMode& GetBlend() const { return blend; }
+  TextStyle& GetTextStyle() { return text; }
+  int TextEntryLength() const { return textEntryLength; }
+  void SetTextEntryLength(int n) { textEntryLength = n; }
   void AddAuxParam(int paramIdx);
-  int NAuxParams() const { return int(mAuxParams.size()); }
+  int NAuxParams() const { return int(auxParams.size()); }
   const AuxParam* GetAuxParam(int position) const;
   // Read-outs kept up to date by MarkDirty: the display text and the name of
   // the bound parameter.
-  void SetValueDisplayControl(ITextControl* c) { mValueDisplay = c; }
-  void SetNameDisplayControl(ITextControl* c) { mNameDisplay = c; }
+  void SetValueDisplayControl(ITextControl* c) { valueDisplay = c; }
+  void SetNameDisplayControl(ITextControl* c) { nameDisplay = c; }
 
 protected:
   // Frame 1..N for the current value (N = frames of the strip).
@@ -95,26 +95,26 @@ protected:
   // Draws frame `frame` (1-based) of the strip into the control rectangle.
   bool DrawStripFrame(IGraphics* graphics, const BitmapStrip& strip, int frame);
 
-  int mTextEntryLength = 7;
-  TextStyle mText;
-  IPlugBase* mPlug;
-  IGraphics* mGraphics = nullptr;
-  Rect mRect, mTargetRect;
-  int mParamIdx;
-  std::vector<AuxParam> mAuxParams;
-  double mValue = 0.0;
-  double mDefaultValue = -1.0;
-  double mClampLo = 0.0, mClampHi = 1.0;
-  bool mDirty = true;
-  bool mHidden = false;
-  bool mGrayed = false;
-  bool mRedrawPending = false;
-  bool mDisablePrompt = true;
-  bool mDblAsSingleClick = false;
-  bool mMOWhenGrayed = false;
-  BlendMode mBlend;
-  ITextControl* mValueDisplay = nullptr;
-  ITextControl* mNameDisplay = nullptr;
+  int textEntryLength = 7;
+  TextStyle text;
+  IPlugBase* plug;
+  IGraphics* graphics = nullptr;
+  Rect rect, targetRect;
+  int paramIdx;
+  std::vector<AuxParam> auxParams;
+  double value = 0.0;
+  double defaultValue = -1.0;
+  double clampLo = 0.0, clampHi = 1.0;
+  bool dirty = true;
+  bool hidden = false;
+  bool grayed = false;
+  bool redrawPending = false;
+  bool disablePrompt = true;
+  bool dblAsSingleClick = false;
+  bool mouseOverWhenGrayed = false;
+  BlendMode blend;
+  ITextControl* valueDisplay = nullptr;
+  ITextControl* nameDisplay = nullptr;
 };
 
 // A bitmap strip showing the frame that matches the value.
@@ -123,10 +123,10 @@ public:
   IBitmapControl(IPlugBase* plug, int x, int y, const BitmapStrip& strip, int paramIdx = -1,
                  int blendKind = BlendMode::kBlendNone);
   bool Draw(IGraphics* graphics) override;
-  const BitmapStrip& GetStrip() const { return mBitmap; }
+  const BitmapStrip& GetStrip() const { return bitmap; }
 
 protected:
-  BitmapStrip mBitmap;
+  BitmapStrip bitmap;
 };
 
 // Steps through the frames on every press (and double click) and wraps.
@@ -152,12 +152,12 @@ public:
   IKnobControl(IPlugBase* plug, const Rect& rect, int paramIdx, int direction = kVertical,
                double gearing = 4.0);
   void OnDrag(int x, int y, int dx, int dy, const MouseMods& mods) override;
-  int Direction() const { return mDirection; }
-  double Gearing() const { return mGearing; }
+  int Direction() const { return direction; }
+  double Gearing() const { return gearing; }
 
 protected:
-  int mDirection;
-  double mGearing;
+  int direction;
+  double gearing;
 };
 
 // A knob drawn from a strip of frames (128 for this editor's knobs).
@@ -166,10 +166,10 @@ public:
   IKnobMultiControl(IPlugBase* plug, int x, int y, int paramIdx, const BitmapStrip& strip,
                     double gearing = 4.0);
   bool Draw(IGraphics* graphics) override;
-  const BitmapStrip& GetStrip() const { return mBitmap; }
+  const BitmapStrip& GetStrip() const { return bitmap; }
 
 protected:
-  BitmapStrip mBitmap;
+  BitmapStrip bitmap;
 };
 
 // A handle moving along a track of `length` pixels; pressing or dragging puts
@@ -184,18 +184,18 @@ public:
   bool Draw(IGraphics* graphics) override;
   bool Contains(int x, int y) override;
   Rect GetHandleRect(double value) const;
-  Rect GetHandleRect() const { return GetHandleRect(mValue); }
-  void SetHandleOnlyHit(bool on) { mOnlyHandle = on; }
-  int Length() const { return mLen; }
-  int HandleExtent() const { return mHandleExtent; }
+  Rect GetHandleRect() const { return GetHandleRect(value); }
+  void SetHandleOnlyHit(bool on) { onlyHandle = on; }
+  int Length() const { return len; }
+  int HandleExtent() const { return handleExtent; }
 
 protected:
   void SnapToMouse(int x, int y);
-  int mLen;
-  int mHandleExtent;
-  BitmapStrip mBitmap;
-  int mDirection;
-  bool mOnlyHandle = false;
+  int len;
+  int handleExtent;
+  BitmapStrip bitmap;
+  int direction;
+  bool onlyHandle = false;
 };
 
 // Static text in the control's style.
@@ -204,11 +204,11 @@ public:
   ITextControl(IPlugBase* plug, const Rect& rect, const TextStyle& style, const char* text = "");
   // Marks the control dirty when the text changes.
   void SetText(const char* text);
-  const char* GetText() const { return mStr.c_str(); }
+  const char* GetText() const { return str.c_str(); }
   bool Draw(IGraphics* graphics) override;
 
 protected:
-  std::string mStr;
+  std::string str;
 };
 
 // Shows the bound parameter's display text, optionally followed by its unit.
@@ -222,7 +222,7 @@ public:
   void OnDoubleClick(int x, int y, const MouseMods& mods) override;
 
 protected:
-  bool mShowParamLabel;
+  bool showParamLabel;
 };
 
 // Opens the surface's file chooser when pressed; the strip is shown while the
@@ -236,15 +236,15 @@ public:
   void OnPress(int x, int y, const MouseMods& mods) override;
   bool Draw(IGraphics* graphics) override;
   bool IsDirty() override;
-  const std::string& GetFile() const { return mFile; }
-  const std::string& GetDir() const { return mDir; }
-  void SetFile(const char* file) { mFile = file ? file : ""; }
-  void SetDir(const char* dir) { mDir = dir ? dir : ""; }
-  int GetState() const { return mState; }
+  const std::string& GetFile() const { return file; }
+  const std::string& GetDir() const { return dir; }
+  void SetFile(const char* newFile) { file = newFile ? newFile : ""; }
+  void SetDir(const char* newDir) { dir = newDir ? newDir : ""; }
+  int GetState() const { return state; }
 
 protected:
-  BitmapStrip mBitmap;
-  std::string mDir, mFile, mExtensions;
-  int mFileAction;
-  int mState = kIdle;
+  BitmapStrip bitmap;
+  std::string dir, file, extensions;
+  int fileAction;
+  int state = kIdle;
 };

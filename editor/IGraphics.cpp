@@ -96,27 +96,27 @@ float WeightOf(const BlendMode* blend) {
 
 } // namespace
 
-IGraphics::IGraphics(IPlugBase* plug, int width, int height, int fps)
-    : mPlug(plug), mWidth(std::max(width, 0)), mHeight(std::max(height, 0)), mFPS(fps) {
-  mControls.reserve(4096 / sizeof(IControl*));
+IGraphics::IGraphics(IPlugBase* owner, int w, int h, int framesPerSecond)
+    : plug(owner), width(std::max(w, 0)), height(std::max(h, 0)), fps(framesPerSecond) {
+  controls.reserve(4096 / sizeof(IControl*));
   PrepareBitmaps();
 }
 
 IGraphics::~IGraphics() {
-  mKeyCatcher.reset();
+  keyCatcher.reset();
   ReleaseControls();
-  mDrawBitmap.reset();
-  mTmpBitmap.reset();
+  drawBitmap.reset();
+  tmpBitmap.reset();
 }
 
 LICE_IBitmap* IGraphics::GetDrawBitmap() const {
-  return mDrawBitmap.get();
+  return drawBitmap.get();
 }
 
 void IGraphics::PrepareBitmaps() {
-  mDrawBitmap = std::make_unique<LICE_SysBitmap>(mWidth, mHeight);
-  LICE_Clear(mDrawBitmap.get(), LICE_RGBA(0, 0, 0, 255));
-  mTmpBitmap = std::make_unique<LICE_MemBitmap>();
+  drawBitmap = std::make_unique<LICE_SysBitmap>(width, height);
+  LICE_Clear(drawBitmap.get(), LICE_RGBA(0, 0, 0, 255));
+  tmpBitmap = std::make_unique<LICE_MemBitmap>();
 }
 
 // ---- controls ----
@@ -124,35 +124,35 @@ void IGraphics::PrepareBitmaps() {
 int IGraphics::AddControl(IControl* control) {
   if (!control) return -1;
   control->SetGUI(this);
-  mControls.push_back(control);
-  return int(mControls.size()) - 1;
+  controls.push_back(control);
+  return int(controls.size()) - 1;
 }
 
 void IGraphics::AddBackground(const BitmapStrip& strip) {
-  auto* bg = new IBitmapControl(mPlug, 0, 0, strip);
+  auto* bg = new IBitmapControl(plug, 0, 0, strip);
   bg->SetGUI(this);
-  mControls.insert(mControls.begin(), bg);
+  controls.insert(controls.begin(), bg);
 }
 
 IControl* IGraphics::GetControl(int index) const {
-  return (index >= 0 && index < NControls()) ? mControls[size_t(index)] : nullptr;
+  return (index >= 0 && index < NControls()) ? controls[size_t(index)] : nullptr;
 }
 
 void IGraphics::ReleaseControls() {
-  while (!mControls.empty()) {
-    delete mControls.back();
-    mControls.pop_back();
+  while (!controls.empty()) {
+    delete controls.back();
+    controls.pop_back();
   }
-  mMouseCapture = mMouseOver = -1;
+  mouseCapture = mouseOver = -1;
 }
 
 void IGraphics::SetAllControlsDirty() {
-  for (IControl* c : mControls)
+  for (IControl* c : controls)
     c->MarkDirty(false);
 }
 
 void IGraphics::SetKeyCatcher(IControl* control) {
-  mKeyCatcher.reset(control);
+  keyCatcher.reset(control);
   if (control) control->SetGUI(this);
 }
 
@@ -183,14 +183,14 @@ BitmapStrip IGraphics::LoadStrip(int number, const char* fileName, int frames) {
 
 void IGraphics::PushParameterValue(int index, double value, bool normalized) {
   if (!normalized) {
-    const IParam* p = mPlug ? mPlug->GetParam(index) : nullptr;
+    const IParam* p = plug ? plug->GetParam(index) : nullptr;
     if (!p) return;
     double lo = p->GetMin(), hi = p->GetMax();
     double shape = p->GetShape() > 0.0 ? p->GetShape() : 1.0;
     value = std::clamp(value, lo, hi);
     value = hi > lo ? std::pow((value - lo) / (hi - lo), 1.0 / shape) : 0.0;
   }
-  for (IControl* c : mControls) {
+  for (IControl* c : controls) {
     if (c->ParamIdx() == index) c->ReceiveValue(value);
     for (int a = 0; a < c->NAuxParams(); ++a)
       if (c->GetAuxParam(a)->paramIdx == index) {
@@ -205,25 +205,25 @@ void IGraphics::PushParameterValue(int index, double value, bool normalized) {
 bool IGraphics::DrawBitmapRegion(LICE_IBitmap* bitmap, const Rect& r, int srcX, int srcY,
                                  const BlendMode* blend) {
   if (!bitmap) return false;
-  Rect c = r.Intersect(mDrawRect);
+  Rect c = r.Intersect(drawRect);
   if (c.Empty()) return true;
-  LICE_Blit(mDrawBitmap.get(), bitmap, c.L, c.T, srcX + c.L - r.L, srcY + c.T - r.T, c.W(), c.H(),
+  LICE_Blit(drawBitmap.get(), bitmap, c.L, c.T, srcX + c.L - r.L, srcY + c.T - r.T, c.W(), c.H(),
             WeightOf(blend), BlitModeFor(blend));
   return true;
 }
 
 bool IGraphics::FillRect(const Color& color, const Rect& r, const BlendMode* blend) {
-  Rect c = r.Intersect(mDrawRect);
+  Rect c = r.Intersect(drawRect);
   if (c.Empty()) return true;
   int mode = (BlitModeFor(blend) & LICE_BLIT_MODE_MASK) | LICE_BLIT_USE_ALPHA;
-  LICE_FillRect(mDrawBitmap.get(), c.L, c.T, c.W(), c.H(), color.Packed(), WeightOf(blend), mode);
+  LICE_FillRect(drawBitmap.get(), c.L, c.T, c.W(), c.H(), color.Packed(), WeightOf(blend), mode);
   return true;
 }
 
 bool IGraphics::DrawLine(const Color& color, int x1, int y1, int x2, int y2,
                          const BlendMode* blend) {
-  if (mDrawRect.Empty()) return true;
-  LICE_SubBitmap clip(mDrawBitmap.get(), mDrawRect.L, mDrawRect.T, mDrawRect.W(), mDrawRect.H());
+  if (drawRect.Empty()) return true;
+  LICE_SubBitmap clip(drawBitmap.get(), drawRect.L, drawRect.T, drawRect.W(), drawRect.H());
   int ox = clip.X(), oy = clip.Y();
   float alpha = WeightOf(blend) * float(color.A) / 255.0f;
   LICE_Line(&clip, x1 - ox, y1 - oy, x2 - ox, y2 - oy, color.Packed(), alpha,
@@ -264,8 +264,8 @@ bool IGraphics::DrawText(TextStyle& style, const char* text, Rect& r, bool measu
     return true;
   }
   // Drawing is limited to the current draw rectangle.
-  if (mDrawRect.Empty()) return true;
-  LICE_SubBitmap clip(mDrawBitmap.get(), mDrawRect.L, mDrawRect.T, mDrawRect.W(), mDrawRect.H());
+  if (drawRect.Empty()) return true;
+  LICE_SubBitmap clip(drawBitmap.get(), drawRect.L, drawRect.T, drawRect.W(), drawRect.H());
   if (clip.Width() <= 0) return true;
   LICE_TextRect tr{r.L - clip.X(), r.T - clip.Y(), r.R - clip.X(), r.B - clip.Y()};
   font->DrawText(&clip, text, -1, &tr, flags);
@@ -279,101 +279,101 @@ bool IGraphics::MeasureText(TextStyle& style, const char* text, Rect& r) {
 bool IGraphics::CollectDirty(Rect& r) {
   Rect dirty;
   bool any = false;
-  for (IControl* c : mControls)
+  for (IControl* c : controls)
     if (c->IsDirty()) {
       dirty = dirty.Union(c->GetRect());
       any = true;
     }
   if (any) {
     r = dirty;
-    mIdleTicks = 0;
+    idleTicks = 0;
     return true;
   }
-  if (++mIdleTicks > 3) {
-    for (IControl* c : mControls)
+  if (++idleTicks > 3) {
+    for (IControl* c : controls)
       c->IdleRefresh();
-    mIdleTicks = 0;
+    idleTicks = 0;
   }
   return false;
 }
 
 bool IGraphics::Draw(const Rect& r) {
-  if (mControls.empty()) return true;
-  mDrawRect = r;
-  for (IControl* c : mControls)
+  if (controls.empty()) return true;
+  drawRect = r;
+  for (IControl* c : controls)
     if (!c->IsHidden() && r.Intersects(c->GetRect())) c->Draw(this);
-  for (IControl* c : mControls)
+  for (IControl* c : controls)
     c->MarkClean();
   return PresentRect(r);
 }
 
-void IGraphics::Resize(int width, int height) {
-  mMouseCapture = mMouseOver = -1;
-  mWidth = std::max(width, 0);
-  mHeight = std::max(height, 0);
+void IGraphics::Resize(int w, int h) {
+  mouseCapture = mouseOver = -1;
+  width = std::max(w, 0);
+  height = std::max(h, 0);
   ReleaseControls();
-  mDrawBitmap.reset();
-  mTmpBitmap.reset();
+  drawBitmap.reset();
+  tmpBitmap.reset();
   PrepareBitmaps();
-  if (mPlug) mPlug->EditorResized();
+  if (plug) plug->EditorResized();
 }
 
 // ---- events ----
 
-int IGraphics::GetMouseControlIdx(int x, int y, bool mouseOver) {
-  if (mMouseCapture >= 0) return mMouseCapture;
+int IGraphics::GetMouseControlIdx(int x, int y, bool forMouseOver) {
+  if (mouseCapture >= 0) return mouseCapture;
   for (int i = NControls() - 1; i >= 0; --i) {
-    IControl* c = mControls[size_t(i)];
+    IControl* c = controls[size_t(i)];
     if (c->IsHidden()) continue;
-    if (c->IsGrayed() && !(mouseOver && c->MouseOverWhenGrayed())) continue;
+    if (c->IsGrayed() && !(forMouseOver && c->MouseOverWhenGrayed())) continue;
     if (c->Contains(x, y)) return i;
   }
   return -1;
 }
 
 void IGraphics::OnPress(int x, int y, const MouseMods& mods) {
-  mMouseCapture = -1;
-  mMouseX = mMouseY = 0;
+  mouseCapture = -1;
+  mouseX = mouseY = 0;
   int i = GetMouseControlIdx(x, y);
   IControl* c = GetControl(i);
   if (!c) return;
-  mMouseCapture = i;
-  mMouseX = x;
-  mMouseY = y;
+  mouseCapture = i;
+  mouseX = x;
+  mouseY = y;
   c->OnPress(x, y, mods);
   int param = c->ParamIdx();
-  if (param >= 0 && mPlug) mPlug->BeginParameterEdit(param);
+  if (param >= 0 && plug) plug->BeginParameterEdit(param);
 }
 
 void IGraphics::OnRelease(int x, int y, const MouseMods& mods) {
   int i = GetMouseControlIdx(x, y);
-  mMouseCapture = -1;
+  mouseCapture = -1;
   IControl* c = GetControl(i);
   if (!c) return;
   c->OnRelease(x, y, mods);
   int param = c->ParamIdx();
-  if (param >= 0 && mPlug) mPlug->EndParameterEdit(param);
+  if (param >= 0 && plug) plug->EndParameterEdit(param);
 }
 
 void IGraphics::OnDrag(int x, int y, const MouseMods& mods) {
-  IControl* c = GetControl(mMouseCapture);
+  IControl* c = GetControl(mouseCapture);
   if (!c) return;
-  if (x == mMouseX && y == mMouseY) return;
-  int dx = x - mMouseX, dy = y - mMouseY;
-  mMouseX = x;
-  mMouseY = y;
+  if (x == mouseX && y == mouseY) return;
+  int dx = x - mouseX, dy = y - mouseY;
+  mouseX = x;
+  mouseY = y;
   c->OnDrag(x, y, dx, dy, mods);
 }
 
 bool IGraphics::OnDoubleClick(int x, int y, const MouseMods& mods) {
-  mMouseCapture = -1;
+  mouseCapture = -1;
   int i = GetMouseControlIdx(x, y);
   IControl* c = GetControl(i);
   if (!c) return false;
   if (c->DoubleClickAsPress()) {
-    mMouseCapture = i;
-    mMouseX = x;
-    mMouseY = y;
+    mouseCapture = i;
+    mouseX = x;
+    mouseY = y;
     c->OnPress(x, y, mods);
     return true;
   }
@@ -390,7 +390,7 @@ bool IGraphics::OnPointerOver(int x, int y, const MouseMods& mods) {
   (void)x;
   (void)y;
   (void)mods;
-  if (!mHandleMouseOver) return false;
+  if (!handleMouseOver) return false;
   return false;
 }
 
@@ -401,5 +401,5 @@ bool IGraphics::OnKey(int x, int y, int key) {
   if (i >= 1) {
     if (IControl* c = GetControl(i)) return c->OnKey(x, y, key);
   }
-  return mKeyCatcher ? mKeyCatcher->OnKey(x, y, key) : false;
+  return keyCatcher ? keyCatcher->OnKey(x, y, key) : false;
 }

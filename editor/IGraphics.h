@@ -35,8 +35,8 @@ public:
   IGraphics& operator=(const IGraphics&) = delete;
 
   // ---- IEditorSurface ----
-  int Width() const override { return mWidth; }
-  int Height() const override { return mHeight; }
+  int Width() const override { return width; }
+  int Height() const override { return height; }
   void SetParameterFromPlug(int index, double value, bool normalized) override {
     PushParameterValue(index, value, normalized);
   }
@@ -79,7 +79,7 @@ public:
   int AddControl(IControl* control);
   // Inserts a parameter-less bitmap control at (0, 0) as index 0.
   void AddBackground(const BitmapStrip& strip);
-  int NControls() const { return int(mControls.size()); }
+  int NControls() const { return int(controls.size()); }
   // Null for an index out of range.
   IControl* GetControl(int index) const;
   void ReleaseControls();
@@ -118,7 +118,7 @@ public:
   bool CollectDirty(Rect& r);
   // Redraws the controls meeting `r`, marks all clean and presents `r`.
   bool Draw(const Rect& r);
-  const Rect& GetDrawRect() const { return mDrawRect; }
+  const Rect& GetDrawRect() const { return drawRect; }
   LICE_IBitmap* GetDrawBitmap() const;
   void PrepareBitmaps();
 
@@ -136,30 +136,30 @@ public:
   bool OnKey(int x, int y, int key);
   // Index of the control under (x, y), or -1; the captured control while one is.
   int GetMouseControlIdx(int x, int y, bool mouseOver = false);
-  int CapturedControl() const { return mMouseCapture; }
-  void ReleaseMouseCapture() { mMouseCapture = -1; }
-  void ClearMousePosition() { mMouseX = mMouseY = 0; }
+  int CapturedControl() const { return mouseCapture; }
+  void ReleaseMouseCapture() { mouseCapture = -1; }
+  void ClearMousePosition() { mouseX = mouseY = 0; }
 
-  IPlugBase* GetPlug() const { return mPlug; }
-  int FrameRate() const { return mFPS; }
-  int IdleCount() const { return mIdleTicks; }
-  std::recursive_mutex& Mutex() { return mMutex; }
+  IPlugBase* GetPlug() const { return plug; }
+  int FrameRate() const { return fps; }
+  int IdleCount() const { return idleTicks; }
+  std::recursive_mutex& Mutex() { return mutex; }
 
 protected:
-  std::recursive_mutex mMutex;
-  std::vector<IControl*> mControls; // owned; index 0 is the background
-  IPlugBase* mPlug;
-  Rect mDrawRect;
-  int mCursorX = -1, mCursorY = -1;
-  bool mCursorHidden = false;
-  std::unique_ptr<LICE_SysBitmap> mDrawBitmap;
-  std::unique_ptr<LICE_MemBitmap> mTmpBitmap;
-  int mWidth, mHeight, mFPS;
-  int mMouseCapture = -1;
-  int mMouseOver = -1;
-  int mMouseX = 0, mMouseY = 0;
-  bool mHandleMouseOver = false;
-  bool mStrict = true;
-  std::unique_ptr<IControl> mKeyCatcher;
-  int mIdleTicks = 0;
+  std::recursive_mutex mutex;
+  std::vector<IControl*> controls; // owned; index 0 is the background
+  IPlugBase* plug;
+  Rect drawRect;
+  int cursorX = -1, cursorY = -1;
+  bool cursorHidden = false;
+  std::unique_ptr<LICE_SysBitmap> drawBitmap;
+  std::unique_ptr<LICE_MemBitmap> tmpBitmap;
+  int width, height, fps;
+  int mouseCapture = -1;
+  int mouseOver = -1;
+  int mouseX = 0, mouseY = 0;
+  bool handleMouseOver = false;
+  bool strict = true;
+  std::unique_ptr<IControl> keyCatcher;
+  int idleTicks = 0;
 };

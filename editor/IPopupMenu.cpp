@@ -7,26 +7,26 @@ int IPopupMenu::AddItem(const char* text, int flags, IPopupMenu* submenu) {
   item.text = text ? text : "";
   item.flags = flags;
   item.submenu.reset(submenu);
-  mItems.push_back(std::move(item));
-  return int(mItems.size()) - 1;
+  items.push_back(std::move(item));
+  return int(items.size()) - 1;
 }
 
 const IPopupMenu::Item* IPopupMenu::GetItem(int index) const {
-  return (index >= 0 && index < NItems()) ? &mItems[size_t(index)] : nullptr;
+  return (index >= 0 && index < NItems()) ? &items[size_t(index)] : nullptr;
 }
 
 void IPopupMenu::SetItemChecked(int index, bool checked) {
   if (index < 0 || index >= NItems()) return;
-  int& f = mItems[size_t(index)].flags;
+  int& f = items[size_t(index)].flags;
   f = checked ? (f | kChecked) : (f & ~kChecked);
 }
 
 std::string IPopupMenu::ItemLabel(int index) const {
   const Item* item = GetItem(index);
   if (!item) return std::string();
-  if (mPrefix == kNoPrefix || (item->flags & kSeparator)) return item->text;
+  if (prefix == kNoPrefix || (item->flags & kSeparator)) return item->text;
   static const char* const kFormats[] = {"", "%1d: ", "%02d: ", "%03d: "};
-  char prefix[32];
-  std::snprintf(prefix, sizeof(prefix), kFormats[mPrefix], index + 1);
-  return prefix + item->text;
+  char prefixText[32];
+  std::snprintf(prefixText, sizeof(prefixText), kFormats[prefix], index + 1);
+  return prefixText + item->text;
 }

@@ -25,19 +25,19 @@ public:
   // Returns the new item's index. A submenu passed here is owned by the menu.
   int AddItem(const char* text, int flags = 0, IPopupMenu* submenu = nullptr);
   int AddSeparator() { return AddItem("", kSeparator); }
-  int NItems() const { return int(mItems.size()); }
+  int NItems() const { return int(items.size()); }
   // Null for an index out of range.
   const Item* GetItem(int index) const;
   void SetItemChecked(int index, bool checked);
-  void SetPrefix(int mode) { mPrefix = (mode >= 0 && mode <= 3) ? mode : 0; }
-  int GetPrefix() const { return mPrefix; }
+  void SetPrefix(int mode) { prefix = (mode >= 0 && mode <= 3) ? mode : 0; }
+  int GetPrefix() const { return prefix; }
   // The item text with the numbering prefix applied; "" for a bad index.
   std::string ItemLabel(int index) const;
-  int GetChosenItemIdx() const { return mChosen; }
-  void SetChosenItemIdx(int index) { mChosen = index; }
+  int GetChosenItemIdx() const { return chosen; }
+  void SetChosenItemIdx(int index) { chosen = index; }
 
 private:
-  std::vector<Item> mItems;
-  int mPrefix = kNoPrefix;
-  int mChosen = -1;
+  std::vector<Item> items;
+  int prefix = kNoPrefix;
+  int chosen = -1;
 };

@@ -16,57 +16,57 @@ LICE_pixel* Align64(void* p) {
 
 // ---- LICE_MemBitmap ----
 
-LICE_MemBitmap::LICE_MemBitmap(int width, int height) {
-  SetSize(width, height);
+LICE_MemBitmap::LICE_MemBitmap(int w, int h) {
+  SetSize(w, h);
 }
 
 LICE_MemBitmap::~LICE_MemBitmap() {
-  std::free(mBuffer);
+  std::free(buffer);
 }
 
 LICE_pixel* LICE_MemBitmap::PixelPointer() {
-  return mBuffer ? Align64(mBuffer) : nullptr;
+  return buffer ? Align64(buffer) : nullptr;
 }
 
-bool LICE_MemBitmap::SetSize(int width, int height) {
-  if (width == mWidth && height == mHeight) return false;
-  int64_t span = (int64_t(std::max(width, 0)) + mRowAlign) & ~int64_t(mRowAlign);
-  int64_t need = (width > 0 && height > 0) ? span * height * 4 : 0;
+bool LICE_MemBitmap::SetSize(int w, int h) {
+  if (w == width && h == height) return false;
+  int64_t span = (int64_t(std::max(w, 0)) + rowAlign) & ~int64_t(rowAlign);
+  int64_t need = (w > 0 && h > 0) ? span * h * 4 : 0;
   if (need <= 0 || need > kMaxBitmapBytes) {
-    std::free(mBuffer);
-    mBuffer = nullptr;
-    mAllocated = 0;
-    mWidth = mHeight = 0;
+    std::free(buffer);
+    buffer = nullptr;
+    allocated = 0;
+    width = height = 0;
     return true;
   }
-  if (!mBuffer) {
-    mBuffer = std::malloc(size_t(need) + 63);
-    mAllocated = mBuffer ? need : 0;
-  } else if (need > mAllocated) {
+  if (!buffer) {
+    buffer = std::malloc(size_t(need) + 63);
+    allocated = buffer ? need : 0;
+  } else if (need > allocated) {
     int64_t grow = std::min(need + need / 4, kMaxBitmapBytes);
-    void* p = std::realloc(mBuffer, size_t(grow) + 63);
+    void* p = std::realloc(buffer, size_t(grow) + 63);
     if (p) {
-      mBuffer = p;
-      mAllocated = grow;
+      buffer = p;
+      allocated = grow;
     } else {
-      std::free(mBuffer);
-      mBuffer = std::malloc(size_t(need) + 63);
-      mAllocated = mBuffer ? need : 0;
+      std::free(buffer);
+      buffer = std::malloc(size_t(need) + 63);
+      allocated = buffer ? need : 0;
     }
   }
-  if (!mBuffer) {
-    mWidth = mHeight = 0;
+  if (!buffer) {
+    width = height = 0;
     return true;
   }
-  mWidth = width;
-  mHeight = height;
+  width = w;
+  height = h;
   return true;
 }
 
 // ---- LICE_SysBitmap ----
 
-LICE_SysBitmap::LICE_SysBitmap(int width, int height) {
-  SetSize(width, height);
+LICE_SysBitmap::LICE_SysBitmap(int w, int h) {
+  SetSize(w, h);
 }
 
 LICE_SysBitmap::~LICE_SysBitmap() {
@@ -74,71 +74,71 @@ LICE_SysBitmap::~LICE_SysBitmap() {
 }
 
 void LICE_SysBitmap::Release() {
-  std::free(mSection);
-  mSection = nullptr;
-  mPixels = nullptr;
-  mAllocWidth = mAllocHeight = 0;
+  std::free(section);
+  section = nullptr;
+  pixels = nullptr;
+  allocWidth = allocHeight = 0;
 }
 
-bool LICE_SysBitmap::SetSize(int width, int height) {
-  width = std::max(width, 0);
-  height = std::max(height, 0);
-  if (width == mWidth && height == mHeight) return false;
-  if (width <= mAllocWidth && height <= mAllocHeight) {
-    mWidth = width;
-    mHeight = height;
+bool LICE_SysBitmap::SetSize(int w, int h) {
+  w = std::max(w, 0);
+  h = std::max(h, 0);
+  if (w == width && h == height) return false;
+  if (w <= allocWidth && h <= allocHeight) {
+    width = w;
+    height = h;
     return true;
   }
   Release();
-  int64_t allocW = (int64_t(width) + 3) & ~int64_t(3);
-  int64_t bytes = allocW * height * 4;
-  if (bytes > 0 && bytes <= kMaxBitmapBytes) mSection = std::malloc(size_t(bytes) + 63);
-  if (!mSection) {
-    mWidth = mHeight = 0;
+  int64_t allocW = (int64_t(w) + 3) & ~int64_t(3);
+  int64_t bytes = allocW * h * 4;
+  if (bytes > 0 && bytes <= kMaxBitmapBytes) section = std::malloc(size_t(bytes) + 63);
+  if (!section) {
+    width = height = 0;
     return true;
   }
-  mPixels = Align64(mSection);
-  mAllocWidth = int(allocW);
-  mAllocHeight = height;
-  mWidth = width;
-  mHeight = height;
+  pixels = Align64(section);
+  allocWidth = int(allocW);
+  allocHeight = h;
+  width = w;
+  height = h;
   return true;
 }
 
 // ---- LICE_SubBitmap ----
 
-LICE_SubBitmap::LICE_SubBitmap(LICE_IBitmap* parent, int x, int y, int width, int height)
-    : mParent(parent), mX(x), mY(y), mWidth(width), mHeight(height) {
+LICE_SubBitmap::LICE_SubBitmap(LICE_IBitmap* source, int left, int top, int w, int h)
+    : parent(source), x(left), y(top), width(w), height(h) {
   Limit();
 }
 
 void LICE_SubBitmap::Limit() {
-  if (!mParent) {
-    mX = mY = mWidth = mHeight = 0;
+  if (!parent) {
+    x = y = width = height = 0;
     return;
   }
-  if (mX < 0) {
-    mWidth += mX;
-    mX = 0;
+  if (x < 0) {
+    width += x;
+    x = 0;
   }
-  if (mY < 0) {
-    mHeight += mY;
-    mY = 0;
+  if (y < 0) {
+    height += y;
+    y = 0;
   }
-  mWidth = std::min(mWidth, mParent->Width() - mX);
-  mHeight = std::min(mHeight, mParent->Height() - mY);
-  if (mWidth <= 0 || mHeight <= 0) mWidth = mHeight = 0;
+  width = std::min(width, parent->Width() - x);
+  height = std::min(height, parent->Height() - y);
+  if (width <= 0 || height <= 0) width = height = 0;
 }
 
 LICE_pixel* LICE_SubBitmap::PixelPointer() {
-  if (!mParent || mWidth <= 0 || mHeight <= 0 || !mParent->PixelPointer()) return nullptr;
-  return LICE_PixelAt(mParent, mX, mY);
+  if (!parent || width <= 0 || height <= 0 || !parent->PixelPointer()) return nullptr;
+  return LICE_PixelAt(parent, x, y);
 }
 
-bool LICE_SubBitmap::SetSize(int width, int height) {
-  if (width == mWidth && height == mHeight) return false;
-  mWidth = width;
-  mHeight = height;
+bool LICE_SubBitmap::SetSize(int w, int h) {
+  if (w == width && h == height) return false;
+  width = w;
+  height = h;
   Limit();
   return true;
 }

@@ -57,17 +57,17 @@ public:
   LICE_MemBitmap& operator=(const LICE_MemBitmap&) = delete;
 
   LICE_pixel* PixelPointer() override;
-  int Width() const override { return mWidth; }
-  int Height() const override { return mHeight; }
-  int RowSpan() const override { return (mWidth + 3) & ~3; }
+  int Width() const override { return width; }
+  int Height() const override { return height; }
+  int RowSpan() const override { return (width + 3) & ~3; }
   bool SetSize(int width, int height) override;
 
 private:
-  void* mBuffer = nullptr; // owned, allocated with 63 spare bytes
-  int mWidth = 0;
-  int mHeight = 0;
-  int64_t mAllocated = 0; // bytes usable after alignment
-  int mRowAlign = 3;
+  void* buffer = nullptr; // owned, allocated with 63 spare bytes
+  int width = 0;
+  int height = 0;
+  int64_t allocated = 0; // bytes usable after alignment
+  int rowAlign = 3;
 };
 
 // The surface's draw bitmap. Keeps its allocation when shrunk; row span is the
@@ -79,20 +79,20 @@ public:
   LICE_SysBitmap(const LICE_SysBitmap&) = delete;
   LICE_SysBitmap& operator=(const LICE_SysBitmap&) = delete;
 
-  LICE_pixel* PixelPointer() override { return mPixels; }
-  int Width() const override { return mWidth; }
-  int Height() const override { return mHeight; }
-  int RowSpan() const override { return mAllocWidth; }
+  LICE_pixel* PixelPointer() override { return pixels; }
+  int Width() const override { return width; }
+  int Height() const override { return height; }
+  int RowSpan() const override { return allocWidth; }
   bool SetSize(int width, int height) override;
 
 private:
   void Release();
-  int mWidth = 0;
-  int mHeight = 0;
-  void* mSection = nullptr; // owned allocation
-  LICE_pixel* mPixels = nullptr;
-  int mAllocWidth = 0;
-  int mAllocHeight = 0;
+  int width = 0;
+  int height = 0;
+  void* section = nullptr; // owned allocation
+  LICE_pixel* pixels = nullptr;
+  int allocWidth = 0;
+  int allocHeight = 0;
 };
 
 // A rectangular view into another bitmap (not owned): drawing into it is
@@ -102,17 +102,17 @@ public:
   LICE_SubBitmap(LICE_IBitmap* parent, int x, int y, int width, int height);
 
   LICE_pixel* PixelPointer() override;
-  int Width() const override { return mWidth; }
-  int Height() const override { return mHeight; }
-  int RowSpan() const override { return mParent ? mParent->RowSpan() : 0; }
+  int Width() const override { return width; }
+  int Height() const override { return height; }
+  int RowSpan() const override { return parent ? parent->RowSpan() : 0; }
   bool SetSize(int width, int height) override;
-  int X() const { return mX; }
-  int Y() const { return mY; }
+  int X() const { return x; }
+  int Y() const { return y; }
 
 private:
   void Limit();
-  LICE_IBitmap* mParent;
-  int mX, mY, mWidth, mHeight;
+  LICE_IBitmap* parent;
+  int x, y, width, height;
 };
 
 // Pixel at (x, y) (top-down coordinates); no bounds check.

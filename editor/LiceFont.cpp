@@ -154,62 +154,62 @@ LICE_CachedFont::LICE_CachedFont() {
 }
 
 LICE_CachedFont::~LICE_CachedFont() {
-  if ((mFlags & LICE_FONT_FLAG_OWNS_HFONT) && mFont) LICE_DestroyPlatformFont(mFont);
+  if ((flags & LICE_FONT_FLAG_OWNS_HFONT) && font) LICE_DestroyPlatformFont(font);
 }
 
 void LICE_CachedFont::Clear() {
   for (int i = 0; i < 128; ++i) {
-    mLowGlyphs[i] = Glyph();
-    mLowGlyphs[i].code = uint32_t(i);
+    lowGlyphs[i] = Glyph();
+    lowGlyphs[i].code = uint32_t(i);
   }
-  mHighGlyphs.clear();
-  mCoverage.clear();
+  highGlyphs.clear();
+  coverage.clear();
 }
 
-void LICE_CachedFont::SetFromPlatformFont(LICE_PlatformFont* font, int flags) {
-  if ((mFlags & LICE_FONT_FLAG_OWNS_HFONT) && mFont && mFont != font)
-    LICE_DestroyPlatformFont(mFont);
-  mFont = font;
-  mFlags = flags;
-  mLineHeight = font ? font->lineHeight : 0;
-  mAscent = font ? font->ascent : 0;
+void LICE_CachedFont::SetFromPlatformFont(LICE_PlatformFont* newFont, int newFlags) {
+  if ((flags & LICE_FONT_FLAG_OWNS_HFONT) && font && font != newFont)
+    LICE_DestroyPlatformFont(font);
+  font = newFont;
+  flags = newFlags;
+  lineHeight = newFont ? newFont->lineHeight : 0;
+  ascent = newFont ? newFont->ascent : 0;
   Clear();
-  if (font && (flags & LICE_FONT_FLAG_PRECALCALL))
+  if (newFont && (newFlags & LICE_FONT_FLAG_PRECALCALL))
     for (uint32_t c = 0; c < 128; ++c)
       FindGlyph(c);
 }
 
-LICE_pixel LICE_CachedFont::SetFontColor(LICE_pixel color) {
-  LICE_pixel old = mColor;
-  mColor = color;
+LICE_pixel LICE_CachedFont::SetFontColor(LICE_pixel newColor) {
+  LICE_pixel old = color;
+  color = newColor;
   return old;
 }
-LICE_pixel LICE_CachedFont::SetBackgroundColor(LICE_pixel color) {
-  LICE_pixel old = mBackground;
-  mBackground = color;
+LICE_pixel LICE_CachedFont::SetBackgroundColor(LICE_pixel newColor) {
+  LICE_pixel old = background;
+  background = newColor;
   return old;
 }
-LICE_pixel LICE_CachedFont::SetOutlineColor(LICE_pixel color) {
-  LICE_pixel old = mOutline;
-  mOutline = color;
+LICE_pixel LICE_CachedFont::SetOutlineColor(LICE_pixel newColor) {
+  LICE_pixel old = outline;
+  outline = newColor;
   return old;
 }
 
 LICE_CachedFont::Glyph* LICE_CachedFont::FindGlyph(uint32_t code) {
-  if (!mFont) return nullptr;
+  if (!font) return nullptr;
   Glyph* g;
   if (code < 128) {
-    g = &mLowGlyphs[code];
+    g = &lowGlyphs[code];
   } else {
-    auto it = std::lower_bound(mHighGlyphs.begin(), mHighGlyphs.end(), code,
+    auto it = std::lower_bound(highGlyphs.begin(), highGlyphs.end(), code,
                                [](const Glyph& a, uint32_t c) { return a.code < c; });
-    if (it == mHighGlyphs.end() || it->code != code) {
-      size_t pos = size_t(it - mHighGlyphs.begin());
-      if (mHighGlyphs.size() == mHighGlyphs.capacity())
-        mHighGlyphs.reserve(mHighGlyphs.size() + 4096 / sizeof(Glyph));
+    if (it == highGlyphs.end() || it->code != code) {
+      size_t pos = size_t(it - highGlyphs.begin());
+      if (highGlyphs.size() == highGlyphs.capacity())
+        highGlyphs.reserve(highGlyphs.size() + 4096 / sizeof(Glyph));
       Glyph fresh;
       fresh.code = code;
-      it = mHighGlyphs.insert(mHighGlyphs.begin() + long(pos), fresh);
+      it = highGlyphs.insert(highGlyphs.begin() + long(pos), fresh);
     }
     g = &*it;
   }
@@ -221,13 +221,13 @@ void LICE_CachedFont::RenderGlyph(Glyph& g) {
   g.offset = -1;
   g.width = g.height = g.advance = g.left = g.top = 0;
   if (g.code < 32 || g.code == 0x7F) return; // control characters: nothing
-  FT_Face face = mFont->face;
-  bool mono = mFont->quality == LICE_FONT_QUALITY_MONO;
+  FT_Face face = font->face;
+  bool mono = font->quality == LICE_FONT_QUALITY_MONO;
   FT_Int32 load = FT_LOAD_DEFAULT | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_LIGHT);
   if (FT_Load_Char(face, g.code, load) != 0) return;
   FT_GlyphSlot slot = face->glyph;
-  if (mFont->synthItalic) FT_GlyphSlot_Oblique(slot);
-  if (mFont->synthBold) FT_GlyphSlot_Embolden(slot);
+  if (font->synthItalic) FT_GlyphSlot_Oblique(slot);
+  if (font->synthBold) FT_GlyphSlot_Embolden(slot);
   g.advance = int((slot->advance.x + 32) >> 6);
   if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
       FT_Render_Glyph(slot, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)
@@ -236,13 +236,13 @@ void LICE_CachedFont::RenderGlyph(Glyph& g) {
   if (bm.width == 0 || bm.rows == 0) return;
   if (bm.pixel_mode != FT_PIXEL_MODE_MONO && bm.pixel_mode != FT_PIXEL_MODE_GRAY) return;
   int w = int(bm.width), h = int(bm.rows);
-  size_t start = mCoverage.size();
+  size_t start = coverage.size();
   size_t need = start + size_t(w) * size_t(h);
-  if (need > mCoverage.capacity()) mCoverage.reserve((need + 65535) & ~size_t(65535));
-  mCoverage.resize(need);
-  uint8_t* dst = mCoverage.data() + start;
-  bool invert = (mFlags & LICE_FONT_FLAG_FX_INVERT) != 0;
-  bool threshold = (mFlags & LICE_FONT_FLAG_FX_MONO) != 0;
+  if (need > coverage.capacity()) coverage.reserve((need + 65535) & ~size_t(65535));
+  coverage.resize(need);
+  uint8_t* dst = coverage.data() + start;
+  bool invert = (flags & LICE_FONT_FLAG_FX_INVERT) != 0;
+  bool threshold = (flags & LICE_FONT_FLAG_FX_MONO) != 0;
   for (int y = 0; y < h; ++y) {
     const uint8_t* row = bm.buffer + ptrdiff_t(y) * bm.pitch;
     for (int x = 0; x < w; ++x) {
@@ -260,7 +260,7 @@ void LICE_CachedFont::RenderGlyph(Glyph& g) {
   g.width = w;
   g.height = h;
   g.left = slot->bitmap_left;
-  g.top = mAscent - slot->bitmap_top;
+  g.top = ascent - slot->bitmap_top;
 }
 
 uint32_t LICE_CachedFont::NextChar(const unsigned char* s, int length, int& i) {
@@ -285,11 +285,11 @@ uint32_t LICE_CachedFont::NextChar(const unsigned char* s, int length, int& i) {
 }
 
 int LICE_CachedFont::DrawText(LICE_IBitmap* bm, const char* text, int length, LICE_TextRect* rect,
-                              int flags) {
-  if (!text || !rect || !mFont) return 0;
+                              int newFlags) {
+  if (!text || !rect || !font) return 0;
   const auto* s = reinterpret_cast<const unsigned char*>(text);
   if (length < 0) length = int(std::strlen(text));
-  const bool singleLine = (flags & LICE_DT_SINGLELINE) != 0;
+  const bool singleLine = (newFlags & LICE_DT_SINGLELINE) != 0;
 
   // Decode into characters; 0 marks a line break.
   std::vector<uint32_t> chars;
@@ -309,25 +309,25 @@ int LICE_CachedFont::DrawText(LICE_IBitmap* bm, const char* text, int length, LI
     }
     if (const Glyph* g = FindGlyph(c)) lineWidths.back() += g->advance;
   }
-  const int lineStep = mLineHeight + mLineSpacing;
+  const int lineStep = lineHeight + lineSpacing;
   const int nLines = int(lineWidths.size());
   const int width = *std::max_element(lineWidths.begin(), lineWidths.end());
-  const int height = nLines * mLineHeight + (nLines - 1) * mLineSpacing;
-  if (flags & LICE_DT_CALCRECT) {
+  const int height = nLines * lineHeight + (nLines - 1) * lineSpacing;
+  if (newFlags & LICE_DT_CALCRECT) {
     rect->right = rect->left + width;
     rect->bottom = rect->top + height;
     return height;
   }
   if (!bm || bm->Width() <= 0 || bm->Height() <= 0 || !bm->PixelPointer()) return height;
 
-  float alpha = mAlpha;
-  if (flags & LICE_DT_USEFGALPHA) alpha *= float(LICE_GETA(mColor)) / 255.0f;
-  int a256 = alpha >= 1.0f ? 256 : (alpha > 0.0f ? int(alpha * 256.0f) : 0);
+  float blendAlpha = alpha;
+  if (newFlags & LICE_DT_USEFGALPHA) blendAlpha *= float(LICE_GETA(color)) / 255.0f;
+  int a256 = blendAlpha >= 1.0f ? 256 : (blendAlpha > 0.0f ? int(blendAlpha * 256.0f) : 0);
   if (a256 <= 0) return height;
 
   // Clip region: the bitmap, and the rectangle unless told not to clip.
   int cx0 = 0, cy0 = 0, cx1 = bm->Width(), cy1 = bm->Height();
-  if (!(flags & LICE_DT_NOCLIP)) {
+  if (!(newFlags & LICE_DT_NOCLIP)) {
     cx0 = std::max(cx0, rect->left);
     cy0 = std::max(cy0, rect->top);
     cx1 = std::min(cx1, rect->right);
@@ -337,32 +337,32 @@ int LICE_CachedFont::DrawText(LICE_IBitmap* bm, const char* text, int length, LI
 
   const int rw = rect->right - rect->left, rh = rect->bottom - rect->top;
   int y = rect->top;
-  if (flags & LICE_DT_VCENTER)
+  if (newFlags & LICE_DT_VCENTER)
     y = rect->top + (rh - height) / 2;
-  else if (flags & LICE_DT_BOTTOM)
+  else if (newFlags & LICE_DT_BOTTOM)
     y = rect->bottom - height;
 
-  const int cr = int(LICE_GETR(mColor)), cg = int(LICE_GETG(mColor)), cb = int(LICE_GETB(mColor));
+  const int cr = int(LICE_GETR(color)), cg = int(LICE_GETG(color)), cb = int(LICE_GETB(color));
   size_t ci = 0;
   for (int line = 0; line < nLines; ++line, y += lineStep) {
     const int lw = lineWidths[size_t(line)];
     int x = rect->left;
-    if (flags & LICE_DT_CENTER)
+    if (newFlags & LICE_DT_CENTER)
       x = rect->left + (rw - lw) / 2;
-    else if (flags & LICE_DT_RIGHT)
+    else if (newFlags & LICE_DT_RIGHT)
       x = rect->right - lw;
     for (; ci < chars.size() && chars[ci] != 0; ++ci) {
       const Glyph* gp = FindGlyph(chars[ci]);
       if (!gp) continue;
       const Glyph g = *gp;
-      if (mBackgroundMode == 2) {
+      if (backgroundMode == 2) {
         int fx0 = std::max(x, cx0), fx1 = std::min(x + g.advance, cx1);
-        int fy0 = std::max(y, cy0), fy1 = std::min(y + mLineHeight, cy1);
+        int fy0 = std::max(y, cy0), fy1 = std::min(y + lineHeight, cy1);
         if (fx1 > fx0 && fy1 > fy0)
-          LICE_FillRect(bm, fx0, fy0, fx1 - fx0, fy1 - fy0, mBackground, 1.0f, 0);
+          LICE_FillRect(bm, fx0, fy0, fx1 - fx0, fy1 - fy0, background, 1.0f, 0);
       }
       if (g.offset > 0) {
-        const uint8_t* cov = mCoverage.data() + (g.offset - 1);
+        const uint8_t* cov = coverage.data() + (g.offset - 1);
         int gx = x + g.left, gy = y + g.top;
         int x0 = std::max(gx, cx0), x1 = std::min(gx + g.width, cx1);
         int y0 = std::max(gy, cy0), y1 = std::min(gy + g.height, cy1);

@@ -90,16 +90,16 @@ public:
   LICE_pixel SetBackgroundColor(LICE_pixel color) override;
   LICE_pixel SetOutlineColor(LICE_pixel color) override;
   // 1 transparent (default), 2 opaque (each glyph cell filled first).
-  void SetBackgroundMode(int mode) override { mBackgroundMode = mode; }
-  void SetBlend(int mode, float alpha) override {
-    mBlendMode = mode;
-    mAlpha = alpha;
+  void SetBackgroundMode(int mode) override { backgroundMode = mode; }
+  void SetBlend(int mode, float newAlpha) override {
+    blendMode = mode;
+    alpha = newAlpha;
   }
   int DrawText(LICE_IBitmap* bm, const char* text, int length, LICE_TextRect* rect,
                int flags) override;
-  LICE_PlatformFont* PlatformFont() const override { return mFont; }
-  int LineHeight() const override { return mLineHeight; }
-  void SetLineSpacing(int extra) { mLineSpacing = extra; }
+  LICE_PlatformFont* PlatformFont() const override { return font; }
+  int LineHeight() const override { return lineHeight; }
+  void SetLineSpacing(int extra) { lineSpacing = extra; }
 
 private:
   struct Glyph {
@@ -117,18 +117,18 @@ private:
   // Decodes the next character; advances `i`. LF/CR reported as themselves.
   static uint32_t NextChar(const unsigned char* s, int length, int& i);
 
-  LICE_pixel mColor = LICE_RGBA(0, 0, 0, 255);
-  LICE_pixel mBackground = LICE_pixel(-1);
-  LICE_pixel mOutline = LICE_pixel(-1);
-  int mBackgroundMode = 1;
-  int mBlendMode = 0;
-  float mAlpha = 1.0f;
-  int mFlags = 0;
-  int mLineHeight = 0;
-  int mLineSpacing = 0;
-  int mAscent = 0;
-  Glyph mLowGlyphs[128];
-  std::vector<Glyph> mHighGlyphs; // sorted by code
-  std::vector<uint8_t> mCoverage;
-  LICE_PlatformFont* mFont = nullptr;
+  LICE_pixel color = LICE_RGBA(0, 0, 0, 255);
+  LICE_pixel background = LICE_pixel(-1);
+  LICE_pixel outline = LICE_pixel(-1);
+  int backgroundMode = 1;
+  int blendMode = 0;
+  float alpha = 1.0f;
+  int flags = 0;
+  int lineHeight = 0;
+  int lineSpacing = 0;
+  int ascent = 0;
+  Glyph lowGlyphs[128];
+  std::vector<Glyph> highGlyphs; // sorted by code
+  std::vector<uint8_t> coverage;
+  LICE_PlatformFont* font = nullptr;
 };

@@ -23,43 +23,43 @@ size_t CopyText(char* dst, size_t size, const char* src) {
   return len;
 }
 
-void IParam::InitDouble(const char* name, double defaultVal, double minVal, double maxVal,
-                        double step, const char* label) {
-  if (mType == kTypeNone) mType = kTypeDouble;
-  CopyText(mName, kTextSize, name);
-  CopyText(mLabel, kTextSize, label);
-  mParamGroup[0] = 0;
-  mMin = minVal;
-  mValue = defaultVal;
-  mMax = std::max(maxVal, minVal + step);
-  mStep = step;
-  mDefault = defaultVal;
-  // Decimals of the step: 1 -> 0, 0.1 -> 1, 0.001 -> 3, 1/3 -> 6 (the cap).
-  mDisplayPrecision = 0;
-  for (double s = step; s != std::floor(s) && mDisplayPrecision < 6; s *= 10.0)
-    ++mDisplayPrecision;
+void IParam::InitDouble(const char* newName, double defaultVal, double minVal, double maxVal,
+                        double newStep, const char* newLabel) {
+  if (type == kTypeNone) type = kTypeDouble;
+  CopyText(name, kTextSize, newName);
+  CopyText(label, kTextSize, newLabel);
+  paramGroup[0] = 0;
+  min = minVal;
+  value = defaultVal;
+  max = std::max(maxVal, minVal + newStep);
+  step = newStep;
+  defaultValue = defaultVal;
+  // Decimals of the newStep: 1 -> 0, 0.1 -> 1, 0.001 -> 3, 1/3 -> 6 (the cap).
+  displayPrecision = 0;
+  for (double s = newStep; s != std::floor(s) && displayPrecision < 6; s *= 10.0)
+    ++displayPrecision;
 }
 
 void IParam::SetNormalized(double normalized) {
   // A host may hand NaN or infinity; the parameter keeps its value then.
   if (!std::isfinite(normalized)) return;
-  mValue = FromNormalized(normalized);
+  value = FromNormalized(normalized);
 }
 
 double IParam::FromNormalized(double normalized) const {
-  double plain = mMin + std::pow(normalized, mShape) * (mMax - mMin);
-  if (mType != kTypeDouble) plain = std::floor(plain / mStep + 0.5) * mStep;
-  return std::min(plain, mMax);
+  double plain = min + std::pow(normalized, shape) * (max - min);
+  if (type != kTypeDouble) plain = std::floor(plain / step + 0.5) * step;
+  return std::min(plain, max);
 }
 
 double IParam::GetNormalized(double plain) const {
-  double v = std::clamp(plain, mMin, mMax);
-  return std::pow((v - mMin) / (mMax - mMin), 1.0 / mShape);
+  double v = std::clamp(plain, min, max);
+  return std::pow((v - min) / (max - min), 1.0 / shape);
 }
 
 const char* IParam::GetLabelForHost() const {
-  const char* text = DisplayText(TruncToInt(mValue));
-  return text[0] ? "" : mLabel;
+  const char* text = DisplayText(TruncToInt(value));
+  return text[0] ? "" : label;
 }
 
 void IParam::GetDisplayForHost(double plain, char* buf, size_t size, bool withDisplayText) const {
@@ -71,31 +71,31 @@ void IParam::GetDisplayForHost(double plain, char* buf, size_t size, bool withDi
       return;
     }
   }
-  double x = mNegateDisplay ? -plain : plain;
-  if (mDisplayPrecision == 0)
+  double x = negateDisplay ? -plain : plain;
+  if (displayPrecision == 0)
     NumberText::FormatInt(buf, size, TruncToInt(x));
   else
-    NumberText::FormatFixed(buf, size, x, mDisplayPrecision);
+    NumberText::FormatFixed(buf, size, x, displayPrecision);
 }
 
-void IParam::SetDisplayText(int value, const char* text) {
+void IParam::SetDisplayText(int v, const char* text) {
   DisplayEntry e{};
-  e.value = value;
+  e.value = v;
   CopyText(e.text, kTextSize, text);
-  mDisplayTexts.push_back(e);
+  displayTexts.push_back(e);
 }
 
-const char* IParam::DisplayText(int value) const {
-  for (const DisplayEntry& e : mDisplayTexts)
-    if (e.value == value) return e.text;
+const char* IParam::DisplayText(int v) const {
+  for (const DisplayEntry& e : displayTexts)
+    if (e.value == v) return e.text;
   return "";
 }
 
-bool IParam::MapDisplayText(const char* text, int* value) const {
+bool IParam::MapDisplayText(const char* text, int* v) const {
   if (!text) return false;
-  for (const DisplayEntry& e : mDisplayTexts) {
+  for (const DisplayEntry& e : displayTexts) {
     if (std::strcmp(e.text, text) == 0) {
-      if (value) *value = e.value;
+      if (v) *v = e.value;
       return true;
     }
   }

@@ -19,59 +19,59 @@ public:
   void InitDouble(const char* name, double defaultVal, double minVal, double maxVal, double step,
                   const char* label = "");
 
-  EParamType Type() const { return mType; }
-  double Value() const { return mValue; }
-  void Set(double plain) { mValue = plain; }
+  EParamType Type() const { return type; }
+  double Value() const { return value; }
+  void Set(double plain) { value = plain; }
   // Stores plain = min + n^shape * (max - min); non-double kinds round to the
   // step. Clamps at the maximum only.
   void SetNormalized(double normalized);
-  double GetNormalized() const { return GetNormalized(mValue); }
+  double GetNormalized() const { return GetNormalized(value); }
   double GetNormalized(double plain) const;
   // Plain value for a normalised one without changing the parameter.
   double FromNormalized(double normalized) const;
 
-  double GetMin() const { return mMin; }
-  double GetMax() const { return mMax; }
-  double GetStep() const { return mStep; }
-  double GetShape() const { return mShape; }
-  double GetDefault() const { return mDefault; }
-  int GetPrecision() const { return mDisplayPrecision; }
-  bool NegateDisplay() const { return mNegateDisplay; }
-  void SetNegateDisplay(bool on) { mNegateDisplay = on; }
-  bool CanAutomate() const { return mCanAutomate; }
+  double GetMin() const { return min; }
+  double GetMax() const { return max; }
+  double GetStep() const { return step; }
+  double GetShape() const { return shape; }
+  double GetDefault() const { return defaultValue; }
+  int GetPrecision() const { return displayPrecision; }
+  bool NegateDisplay() const { return negateDisplay; }
+  void SetNegateDisplay(bool on) { negateDisplay = on; }
+  bool CanAutomate() const { return canAutomate; }
 
-  const char* GetNameForHost() const { return mName; }
+  const char* GetNameForHost() const { return name; }
   // The label, or "" when a display text is shown for the current value.
   const char* GetLabelForHost() const;
 
   // The host display of the current value, or of `plain`: the display text for
   // the value truncated to an integer if one exists, otherwise the number.
   // Always terminated, at most size - 1 characters.
-  void GetDisplayForHost(char* buf, size_t size) const { GetDisplayForHost(mValue, buf, size); }
+  void GetDisplayForHost(char* buf, size_t size) const { GetDisplayForHost(value, buf, size); }
   void GetDisplayForHost(double plain, char* buf, size_t size, bool withDisplayText = true) const;
 
   void SetDisplayText(int value, const char* text);
-  int NDisplayTexts() const { return int(mDisplayTexts.size()); }
+  int NDisplayTexts() const { return int(displayTexts.size()); }
   // "" when no entry has this value.
   const char* DisplayText(int value) const;
   // Exact comparison in list order; false when no entry matches.
   bool MapDisplayText(const char* text, int* value) const;
 
 private:
-  EParamType mType = kTypeNone;
-  double mValue = 0.0;
-  double mMin = 0.0;
-  double mMax = 1.0;
-  double mStep = 1.0;
-  double mShape = 1.0;
-  double mDefault = 0.0;
-  int mDisplayPrecision = 0;
-  char mName[kTextSize] = "";
-  char mLabel[kTextSize] = "";
-  char mParamGroup[kTextSize] = ""; // cleared by InitDouble, read nowhere
-  bool mNegateDisplay = false;
-  bool mCanAutomate = true;
-  std::vector<DisplayEntry> mDisplayTexts;
+  EParamType type = kTypeNone;
+  double value = 0.0;
+  double min = 0.0;
+  double max = 1.0;
+  double step = 1.0;
+  double shape = 1.0;
+  double defaultValue = 0.0;
+  int displayPrecision = 0;
+  char name[kTextSize] = "";
+  char label[kTextSize] = "";
+  char paramGroup[kTextSize] = ""; // cleared by InitDouble, read nowhere
+  bool negateDisplay = false;
+  bool canAutomate = true;
+  std::vector<DisplayEntry> displayTexts;
 };
 
 // Truncates toward zero into the int range; NaN gives 0.

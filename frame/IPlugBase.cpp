@@ -37,44 +37,43 @@ std::vector<std::pair<int, int>> ParseChannelIO(const char* text) {
 }
 } // namespace
 
-IPlugBase::IPlugBase(int nParams, const char* channelIO, int nPrograms, const char* effectName,
-                     const char* productName, const char* vendorName, int vendorVersion,
-                     int uniqueId, bool doesMidi, bool isInstrument)
-    : mParams(size_t(std::max(nParams, 0))), mPrograms(size_t(std::max(nPrograms, 0))),
-      mVendorVersion(vendorVersion), mUniqueId(uniqueId), mDoesMidi(doesMidi),
-      mIsInstrument(isInstrument) {
-  CopyText(mEffectName, sizeof(mEffectName), effectName);
-  CopyText(mProductName, sizeof(mProductName), productName);
-  CopyText(mVendorName, sizeof(mVendorName), vendorName);
-  mChannelIO = ParseChannelIO(channelIO);
+IPlugBase::IPlugBase(int nParams, const char* io, int nPrograms, const char* effect,
+                     const char* product, const char* vendor, int version, int id,
+                     bool receivesMidi, bool instrument)
+    : params(size_t(std::max(nParams, 0))), programs(size_t(std::max(nPrograms, 0))),
+      vendorVersion(version), uniqueId(id), doesMidi(receivesMidi), isInstrument(instrument) {
+  CopyText(effectName, sizeof(effectName), effect);
+  CopyText(productName, sizeof(productName), product);
+  CopyText(vendorName, sizeof(vendorName), vendor);
+  channelIO = ParseChannelIO(io);
   int maxIn = 0, maxOut = 0;
-  for (auto& io : mChannelIO) {
-    maxIn = std::max(maxIn, io.first);
-    maxOut = std::max(maxOut, io.second);
+  for (auto& inOut : channelIO) {
+    maxIn = std::max(maxIn, inOut.first);
+    maxOut = std::max(maxOut, inOut.second);
   }
-  mInChannels.resize(size_t(maxIn));
-  mOutChannels.resize(size_t(maxOut));
+  inChannels.resize(size_t(maxIn));
+  outChannels.resize(size_t(maxOut));
 }
 
 IPlugBase::~IPlugBase() = default;
 
 IParam* IPlugBase::GetParam(int index) {
-  return (index >= 0 && index < NParams()) ? &mParams[size_t(index)] : nullptr;
+  return (index >= 0 && index < NParams()) ? &params[size_t(index)] : nullptr;
 }
 const IParam* IPlugBase::GetParam(int index) const {
-  return (index >= 0 && index < NParams()) ? &mParams[size_t(index)] : nullptr;
+  return (index >= 0 && index < NParams()) ? &params[size_t(index)] : nullptr;
 }
 
 void IPlugBase::ResetProcessing() {
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  std::lock_guard<std::recursive_mutex> lock(mutex);
 }
 
 void IPlugBase::ParameterChanged(int) {
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  std::lock_guard<std::recursive_mutex> lock(mutex);
 }
 
 void IPlugBase::ActivationChanged(bool) {
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  std::lock_guard<std::recursive_mutex> lock(mutex);
 }
 
 void IPlugBase::ProcessBlock(double** inputs, double** outputs, int frames) {
@@ -105,7 +104,7 @@ bool IPlugBase::MidiNoteName(int, char* text) {
 }
 
 bool IPlugBase::CaptureState(ByteChunk& chunk) {
-  for (const IParam& p : mParams) {
+  for (const IParam& p : params) {
     double v = p.Value();
     chunk.Put(v);
   }
@@ -113,13 +112,13 @@ bool IPlugBase::CaptureState(ByteChunk& chunk) {
 }
 
 bool IPlugBase::WriteState(ByteChunk& chunk) {
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  std::lock_guard<std::recursive_mutex> lock(mutex);
   return CaptureState(chunk);
 }
 
 int IPlugBase::ReadState(const ByteChunk& chunk, int pos) {
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
-  for (IParam& p : mParams) {
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  for (IParam& p : params) {
     if (pos < 0) break;
     double v = 0.0;
     if (chunk.Remaining(pos) >= 8) {
@@ -137,17 +136,17 @@ int IPlugBase::ReadState(const ByteChunk& chunk, int pos) {
 }
 
 bool IPlugBase::StateEquals(const double* values, int first) {
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  std::lock_guard<std::recursive_mutex> lock(mutex);
   if (!values) return false;
   for (int i = std::max(first, 0), k = 0; i < NParams(); ++i, ++k) {
-    float a = float(mParams[size_t(i)].Value()), b = float(values[k]);
+    float a = float(params[size_t(i)].Value()), b = float(values[k]);
     if (std::fabs(a - b) > 0.00001f) return false;
   }
   return true;
 }
 
 void IPlugBase::SetParameterFromEditor(int index, double normalized) {
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  std::lock_guard<std::recursive_mutex> lock(mutex);
   IParam* p = GetParam(index);
   if (!p) return;
   p->SetNormalized(normalized);
@@ -156,41 +155,41 @@ void IPlugBase::SetParameterFromEditor(int index, double normalized) {
 }
 
 void IPlugBase::AttachEditor(IEditorSurface* surface) {
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
-  mGraphics = surface;
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  graphics = surface;
   PushAllParametersToEditor();
 }
 
 void IPlugBase::SetLatency(int frames) {
-  mLatency = std::max(frames, 0);
+  latency = std::max(frames, 0);
 }
 
 void IPlugBase::PushAllParametersToEditor() {
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
-  if (!mGraphics) return;
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  if (!graphics) return;
   for (int i = 0; i < NParams(); ++i)
-    mGraphics->SetParameterFromPlug(i, mParams[size_t(i)].Value(), false);
+    graphics->SetParameterFromPlug(i, params[size_t(i)].Value(), false);
 }
 
 void IPlugBase::SetBlockSize(int frames) {
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  std::lock_guard<std::recursive_mutex> lock(mutex);
   frames = std::max(frames, 0);
-  if (frames == mBlockSize) return;
-  mBlockSize = frames;
-  for (InChannel& c : mInChannels)
+  if (frames == blockSize) return;
+  blockSize = frames;
+  for (InChannel& c : inChannels)
     c.buffer.assign(size_t(frames), 0.0);
-  for (OutChannel& c : mOutChannels)
+  for (OutChannel& c : outChannels)
     c.buffer.assign(size_t(frames), 0.0);
 }
 
 // ---- programs ----
 
 void IPlugBase::MakeDefaultPrograms(int count, const char* name) {
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  std::lock_guard<std::recursive_mutex> lock(mutex);
   for (int n = 0; n < count; ++n) {
-    auto it = std::find_if(mPrograms.begin(), mPrograms.end(),
+    auto it = std::find_if(programs.begin(), programs.end(),
                            [](const Program& p) { return !p.initialized; });
-    if (it == mPrograms.end()) return;
+    if (it == programs.end()) return;
     it->initialized = true;
     CopyText(it->name, kProgramNameSize, name ? name : "Empty");
     it->state.Clear();
@@ -199,10 +198,10 @@ void IPlugBase::MakeDefaultPrograms(int count, const char* name) {
 }
 
 bool IPlugBase::MakeProgramFromValues(const char* name, const double* values) {
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
-  auto it = std::find_if(mPrograms.begin(), mPrograms.end(),
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  auto it = std::find_if(programs.begin(), programs.end(),
                          [](const Program& p) { return !p.initialized; });
-  if (it == mPrograms.end() || !values) return false;
+  if (it == programs.end() || !values) return false;
   it->initialized = true;
   CopyText(it->name, kProgramNameSize, name);
   it->state.Clear();
@@ -212,9 +211,9 @@ bool IPlugBase::MakeProgramFromValues(const char* name, const double* values) {
 }
 
 void IPlugBase::StoreCurrentProgram(const char* name) {
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
-  if (mCurrentProgram < 0 || mCurrentProgram >= NPrograms()) return;
-  Program& p = mPrograms[size_t(mCurrentProgram)];
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  if (currentProgram < 0 || currentProgram >= NPrograms()) return;
+  Program& p = programs[size_t(currentProgram)];
   p.state.Clear();
   CaptureState(p.state);
   if (name && name[0]) CopyText(p.name, kProgramNameSize, name);
@@ -222,15 +221,15 @@ void IPlugBase::StoreCurrentProgram(const char* name) {
 
 void IPlugBase::NameForNewProgram(char* buf, size_t size) const {
   int n = 0;
-  for (const Program& p : mPrograms)
+  for (const Program& p : programs)
     if (std::strstr(p.name, kUserPresetText)) ++n;
   std::snprintf(buf, size, "%s %d", kUserPresetText, n + 1);
 }
 
 bool IPlugBase::SelectProgram(int index) {
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  std::lock_guard<std::recursive_mutex> lock(mutex);
   if (index < 0 || index >= NPrograms()) return false;
-  Program& p = mPrograms[size_t(index)];
+  Program& p = programs[size_t(index)];
   bool ok;
   if (p.initialized) {
     ok = ReadState(p.state, 0) > 0;
@@ -241,7 +240,7 @@ bool IPlugBase::SelectProgram(int index) {
     ok = CaptureState(p.state);
   }
   if (ok) {
-    mCurrentProgram = index;
+    currentProgram = index;
     ProgramNameChanged();
     PushAllParametersToEditor();
   }
@@ -249,16 +248,16 @@ bool IPlugBase::SelectProgram(int index) {
 }
 
 const char* IPlugBase::ProgramName(int index) const {
-  return (index >= 0 && index < NPrograms()) ? mPrograms[size_t(index)].name : "";
+  return (index >= 0 && index < NPrograms()) ? programs[size_t(index)].name : "";
 }
 
 bool IPlugBase::ProgramInitialized(int index) const {
-  return index >= 0 && index < NPrograms() && mPrograms[size_t(index)].initialized;
+  return index >= 0 && index < NPrograms() && programs[size_t(index)].initialized;
 }
 
 bool IPlugBase::WriteBank(ByteChunk& chunk) {
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
-  for (const Program& p : mPrograms) {
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  for (const Program& p : programs) {
     int32_t len = int32_t(std::strlen(p.name));
     chunk.Put(len);
     chunk.PutBytes(p.name, len);
@@ -270,8 +269,8 @@ bool IPlugBase::WriteBank(ByteChunk& chunk) {
 }
 
 int IPlugBase::ReadBank(const ByteChunk& chunk, int pos) {
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
-  for (Program& p : mPrograms) {
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  for (Program& p : programs) {
     if (pos < 0) break;
     int32_t len = 0;
     std::string name;
@@ -298,12 +297,12 @@ int IPlugBase::ReadBank(const ByteChunk& chunk, int pos) {
       }
     }
   }
-  SelectProgram(mCurrentProgram);
+  SelectProgram(currentProgram);
   return pos;
 }
 
 bool IPlugBase::WriteChunkForHost(ByteChunk& out, bool isBank) {
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  std::lock_guard<std::recursive_mutex> lock(mutex);
   out.Clear();
   out.Put(kChunkMagic);
   out.Put(kChunkVersion);
@@ -315,7 +314,7 @@ bool IPlugBase::WriteChunkForHost(ByteChunk& out, bool isBank) {
 }
 
 bool IPlugBase::ReadChunkFromHost(ByteChunk& scratch, const void* data, int size, bool isBank) {
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  std::lock_guard<std::recursive_mutex> lock(mutex);
   if (!data || size <= 0 || size > kMaxChunkBytes) return false;
   scratch.Resize(size);
   std::memcpy(scratch.Data(), data, size_t(size));

@@ -97,14 +97,14 @@ public:
   virtual void SetBlockSize(int frames);
 
   // ---- parameters ----
-  int NParams() const { return int(mParams.size()); }
+  int NParams() const { return int(params.size()); }
   // nullptr for an index outside the list.
   IParam* GetParam(int index);
   const IParam* GetParam(int index) const;
 
   // ---- programs ----
-  int NPrograms() const { return int(mPrograms.size()); }
-  int GetCurrentProgram() const { return mCurrentProgram; }
+  int NPrograms() const { return int(programs.size()); }
+  int GetCurrentProgram() const { return currentProgram; }
   void MakeDefaultPrograms(int count, const char* name);
   bool MakeProgramFromValues(const char* name, const double* values);
   void StoreCurrentProgram(const char* name);
@@ -121,55 +121,55 @@ public:
   bool WriteChunkForHost(ByteChunk& out, bool isBank);
 
   // ---- audio set-up ----
-  double GetSampleRate() const { return mSampleRate; }
-  void SetSampleRate(double rate) { mSampleRate = rate; }
-  int GetBlockSize() const { return mBlockSize; }
-  int NInChannels() const { return int(mInChannels.size()); }
-  int NOutChannels() const { return int(mOutChannels.size()); }
-  int GetLatency() const { return mLatency; }
+  double GetSampleRate() const { return sampleRate; }
+  void SetSampleRate(double rate) { sampleRate = rate; }
+  int GetBlockSize() const { return blockSize; }
+  int NInChannels() const { return int(inChannels.size()); }
+  int NOutChannels() const { return int(outChannels.size()); }
+  int GetLatency() const { return latency; }
 
   // ---- identity ----
-  const char* GetEffectName() const { return mEffectName; }
-  const char* GetProductName() const { return mProductName; }
-  const char* GetVendorName() const { return mVendorName; }
-  int GetVendorVersion() const { return mVendorVersion; }
-  int GetUniqueID() const { return mUniqueId; }
-  bool DoesMidi() const { return mDoesMidi; }
-  bool IsInstrument() const { return mIsInstrument; }
-  int GetHost() const { return mHost; }
-  int GetHostVersion() const { return mHostVersion; }
+  const char* GetEffectName() const { return effectName; }
+  const char* GetProductName() const { return productName; }
+  const char* GetVendorName() const { return vendorName; }
+  int GetVendorVersion() const { return vendorVersion; }
+  int GetUniqueID() const { return uniqueId; }
+  bool DoesMidi() const { return doesMidi; }
+  bool IsInstrument() const { return isInstrument; }
+  int GetHost() const { return host; }
+  int GetHostVersion() const { return hostVersion; }
 
-  IEditorSurface* GetGUI() const { return mGraphics; }
-  std::recursive_mutex& Mutex() { return mMutex; }
+  IEditorSurface* GetGUI() const { return graphics; }
+  std::recursive_mutex& Mutex() { return mutex; }
 
 protected:
   // Captures the live parameters into `chunk` (appends).
   bool CaptureState(ByteChunk& chunk);
-  void SetHostIdentity(int host, int version) {
-    mHost = host;
-    mHostVersion = version;
+  void SetHostIdentity(int hostCallback, int version) {
+    host = hostCallback;
+    hostVersion = version;
   }
 
-  std::vector<IParam> mParams;
-  std::vector<Program> mPrograms;
-  int mCurrentProgram = 0;
-  std::vector<InChannel> mInChannels;
-  std::vector<OutChannel> mOutChannels;
-  std::vector<std::pair<int, int>> mChannelIO; // allowed (inputs, outputs) pairs
-  double mSampleRate = 44100.0;
-  int mBlockSize = 0;
-  int mLatency = 0;
-  IEditorSurface* mGraphics = nullptr;
+  std::vector<IParam> params;
+  std::vector<Program> programs;
+  int currentProgram = 0;
+  std::vector<InChannel> inChannels;
+  std::vector<OutChannel> outChannels;
+  std::vector<std::pair<int, int>> channelIO; // allowed (inputs, outputs) pairs
+  double sampleRate = 44100.0;
+  int blockSize = 0;
+  int latency = 0;
+  IEditorSurface* graphics = nullptr;
 
 private:
-  char mEffectName[128];
-  char mProductName[128];
-  char mVendorName[128];
-  int mVendorVersion;
-  int mUniqueId;
-  bool mDoesMidi;
-  bool mIsInstrument;
-  int mHost = -1;
-  int mHostVersion = 0;
-  std::recursive_mutex mMutex;
+  char effectName[128];
+  char productName[128];
+  char vendorName[128];
+  int vendorVersion;
+  int uniqueId;
+  bool doesMidi;
+  bool isInstrument;
+  int host = -1;
+  int hostVersion = 0;
+  std::recursive_mutex mutex;
 };

@@ -35,39 +35,39 @@ int32_t VstVersionFromPacked(int v) {
 }
 } // namespace
 
-IPlugVST::IPlugVST(HostCallback host, int nParams, const char* channelIO, int nPrograms,
-                   const char* effectName, const char* productName, const char* vendorName,
-                   int vendorVersion, int uniqueId, bool doesMidi, bool isInstrument)
-    : IPlugBase(nParams, channelIO, nPrograms, effectName, productName, vendorName, vendorVersion,
-                uniqueId, doesMidi, isInstrument),
-      mHostCallback(host) {
-  mAEffect.magic = kEffectMagic;
-  mAEffect.dispatcher = VSTDispatcher;
-  mAEffect.process = VSTProcess;
-  mAEffect.setParameter = VSTSetParameter;
-  mAEffect.getParameter = VSTGetParameter;
-  mAEffect.processReplacing = VSTProcessReplacing;
-  mAEffect.processDoubleReplacing = VSTProcessDoubleReplacing;
-  mAEffect.numPrograms = nPrograms;
-  mAEffect.numParams = nParams;
-  mAEffect.numInputs = NInChannels();
-  mAEffect.numOutputs = NOutChannels();
-  mAEffect.flags = effFlagsCanReplacing | effFlagsCanDoubleReplacing;
-  if (isInstrument) mAEffect.flags |= effFlagsIsSynth;
-  for (auto& io : mChannelIO)
-    if (io.first == 1) mAEffect.flags |= effFlagsCanMono;
-  mAEffect.initialDelay = 0;
-  mAEffect.ioRatio = 1.0f;
-  mAEffect.object = this;
-  mAEffect.uniqueID = uniqueId;
-  mAEffect.version = VstVersionFromPacked(vendorVersion);
+IPlugVST::IPlugVST(HostCallback callback, int nParams, const char* io, int nPrograms,
+                   const char* effect, const char* product, const char* vendor, int version, int id,
+                   bool receivesMidi, bool instrument)
+    : IPlugBase(nParams, io, nPrograms, effect, product, vendor, version, id, receivesMidi,
+                instrument),
+      hostCallback(callback) {
+  aEffect.magic = kEffectMagic;
+  aEffect.dispatcher = VSTDispatcher;
+  aEffect.process = VSTProcess;
+  aEffect.setParameter = VSTSetParameter;
+  aEffect.getParameter = VSTGetParameter;
+  aEffect.processReplacing = VSTProcessReplacing;
+  aEffect.processDoubleReplacing = VSTProcessDoubleReplacing;
+  aEffect.numPrograms = nPrograms;
+  aEffect.numParams = nParams;
+  aEffect.numInputs = NInChannels();
+  aEffect.numOutputs = NOutChannels();
+  aEffect.flags = effFlagsCanReplacing | effFlagsCanDoubleReplacing;
+  if (instrument) aEffect.flags |= effFlagsIsSynth;
+  for (auto& inOut : channelIO)
+    if (inOut.first == 1) aEffect.flags |= effFlagsCanMono;
+  aEffect.initialDelay = 0;
+  aEffect.ioRatio = 1.0f;
+  aEffect.object = this;
+  aEffect.uniqueID = id;
+  aEffect.version = VstVersionFromPacked(version);
 
-  for (InChannel& c : mInChannels)
+  for (InChannel& c : inChannels)
     c.connected = true;
-  for (OutChannel& c : mOutChannels)
+  for (OutChannel& c : outChannels)
     c.connected = true;
-  mInPtrs.resize(mInChannels.size());
-  mOutPtrs.resize(mOutChannels.size());
+  inPtrs.resize(inChannels.size());
+  outPtrs.resize(outChannels.size());
   RefreshSpeakerArrangements();
   SetBlockSize(1024);
 }
@@ -79,14 +79,14 @@ IPlugVST* IPlugVST::FromAEffect(AEffect* effect) {
 }
 
 void IPlugVST::RefreshSpeakerArrangements() {
-  mInputArrangement.type = ArrangementType(NInChannels());
-  mInputArrangement.numChannels = NInChannels();
-  mOutputArrangement.type = ArrangementType(NOutChannels());
-  mOutputArrangement.numChannels = NOutChannels();
+  inputArrangement.type = ArrangementType(NInChannels());
+  inputArrangement.numChannels = NInChannels();
+  outputArrangement.type = ArrangementType(NOutChannels());
+  outputArrangement.numChannels = NOutChannels();
 }
 
 intptr_t IPlugVST::CallHost(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
-  return mHostCallback ? mHostCallback(&mAEffect, opcode, index, value, ptr, opt) : 0;
+  return hostCallback ? hostCallback(&aEffect, opcode, index, value, ptr, opt) : 0;
 }
 
 // ---- host requests ----
@@ -169,41 +169,41 @@ int IPlugVST::HostIdentity() {
 }
 
 void IPlugVST::EditorResized() {
-  if (mGraphics) {
-    mEditRect.top = 0;
-    mEditRect.left = 0;
-    mEditRect.bottom = int16_t(mGraphics->Height());
-    mEditRect.right = int16_t(mGraphics->Width());
+  if (graphics) {
+    editRect.top = 0;
+    editRect.left = 0;
+    editRect.bottom = int16_t(graphics->Height());
+    editRect.right = int16_t(graphics->Width());
   }
   OnEditorResized();
 }
 
 void IPlugVST::HostSpecificInit() {
-  if (mHostInitDone) return;
-  mHostInitDone = true;
-  int host = HostIdentity();
-  if (HostLimitsToStereo(host)) {
-    for (size_t i = 2; i < mInChannels.size(); ++i)
-      mInChannels[i].connected = false;
-    for (size_t i = 2; i < mOutChannels.size(); ++i)
-      mOutChannels[i].connected = false;
+  if (hostInitDone) return;
+  hostInitDone = true;
+  int hostNumber = HostIdentity();
+  if (HostLimitsToStereo(hostNumber)) {
+    for (size_t i = 2; i < inChannels.size(); ++i)
+      inChannels[i].connected = false;
+    for (size_t i = 2; i < outChannels.size(); ++i)
+      outChannels[i].connected = false;
   }
-  mAEffect.numInputs = NInChannels();
-  mAEffect.numOutputs = NOutChannels();
+  aEffect.numInputs = NInChannels();
+  aEffect.numOutputs = NOutChannels();
   OnHostSpecificInit();
 }
 
 void IPlugVST::AttachEditor(IEditorSurface* surface) {
   IPlugBase::AttachEditor(surface);
   if (surface) {
-    mAEffect.flags |= effFlagsHasEditor;
+    aEffect.flags |= effFlagsHasEditor;
     EditorResized();
   }
 }
 
 void IPlugVST::SetLatency(int frames) {
   IPlugBase::SetLatency(frames);
-  mAEffect.initialDelay = GetLatency();
+  aEffect.initialDelay = GetLatency();
 }
 
 bool IPlugVST::SendMidiToHost(const IMidiMsg& msg) {
@@ -278,7 +278,7 @@ bool IPlugVST::StringToParameter(int index, const char* text) {
     if (p->NegateDisplay()) v = -v;
     if (!std::isfinite(v)) return false;
   }
-  if (mGraphics) mGraphics->SetParameterFromPlug(index, v, false);
+  if (graphics) graphics->SetParameterFromPlug(index, v, false);
   p->Set(std::clamp(v, p->GetMin(), p->GetMax()));
   ParameterChanged(index);
   return true;
@@ -322,10 +322,10 @@ void IPlugVST::SetSpeakerArrangement(const VstSpeakerArrangement* arr, bool inpu
   int n = arr->numChannels;
   if (input) {
     for (int i = 0; i < NInChannels(); ++i)
-      mInChannels[size_t(i)].connected = i < n;
+      inChannels[size_t(i)].connected = i < n;
   } else {
     for (int i = 0; i < NOutChannels(); ++i) {
-      OutChannel& c = mOutChannels[size_t(i)];
+      OutChannel& c = outChannels[size_t(i)];
       c.connected = i < n;
       if (!c.connected) c.dest = c.buffer.data();
     }
@@ -379,29 +379,29 @@ intptr_t IPlugVST::Dispatch(int32_t opcode, int32_t index, intptr_t value, void*
   case effMainsChanged:
     if (value) {
       ActivationChanged(true);
-      mActive = true;
+      active = true;
     } else {
       ActivationChanged(false);
       ResetProcessing();
-      mActive = false;
+      active = false;
     }
     return 0;
   case effEditGetRect:
-    if (mGraphics && ptr) {
-      *static_cast<ERect**>(ptr) = &mEditRect;
+    if (graphics && ptr) {
+      *static_cast<ERect**>(ptr) = &editRect;
       return 1;
     }
     return 0;
   case effEditOpen:
-    if (mGraphics && mGraphics->OpenWindow(ptr)) {
+    if (graphics && graphics->OpenWindow(ptr)) {
       EditorOpened();
       return 1;
     }
     return 0;
   case effEditClose:
-    if (mGraphics) {
+    if (graphics) {
       EditorClosed();
-      mGraphics->CloseWindow();
+      graphics->CloseWindow();
       return 1;
     }
     return 0;
@@ -414,14 +414,14 @@ intptr_t IPlugVST::Dispatch(int32_t opcode, int32_t index, intptr_t value, void*
   case effGetChunk: {
     if (!ptr) return 0;
     bool isBank = index == 0;
-    ByteChunk& scratch = isBank ? mBankScratch : mProgramScratch;
+    ByteChunk& scratch = isBank ? bankScratch : programScratch;
     if (!WriteChunkForHost(scratch, isBank) || scratch.Size() == 0) return 0;
     *static_cast<void**>(ptr) = scratch.Data();
     return scratch.Size();
   }
   case effSetChunk: {
     bool isBank = index == 0;
-    ByteChunk& scratch = isBank ? mBankScratch : mProgramScratch;
+    ByteChunk& scratch = isBank ? bankScratch : programScratch;
     if (value <= 0 || value > kMaxChunkBytes) return 0;
     return ReadChunkFromHost(scratch, ptr, int(value), isBank) ? 1 : 0;
   }
@@ -473,8 +473,8 @@ intptr_t IPlugVST::Dispatch(int32_t opcode, int32_t index, intptr_t value, void*
     return MidiNoteName(key->thisKeyNumber, key->keyName) ? 1 : 0;
   }
   case effGetSpeakerArrangement:
-    if (value) *reinterpret_cast<VstSpeakerArrangement**>(value) = &mInputArrangement;
-    if (ptr) *static_cast<VstSpeakerArrangement**>(ptr) = &mOutputArrangement;
+    if (value) *reinterpret_cast<VstSpeakerArrangement**>(value) = &inputArrangement;
+    if (ptr) *static_cast<VstSpeakerArrangement**>(ptr) = &outputArrangement;
     return 1;
   default:
     return 0;
@@ -485,13 +485,13 @@ intptr_t IPlugVST::Dispatch(int32_t opcode, int32_t index, intptr_t value, void*
 
 bool IPlugVST::ReadyToProcess() const {
   double rate = GetSampleRate();
-  return mActive && GetBlockSize() > 0 && rate > 0.0 && std::isfinite(rate);
+  return active && GetBlockSize() > 0 && rate > 0.0 && std::isfinite(rate);
 }
 
 template <typename Sample> void IPlugVST::SilenceOutputs(Sample** outputs, int frames) {
   if (!outputs) return;
   for (int c = 0; c < NOutChannels(); ++c)
-    if (outputs[c] && mOutChannels[size_t(c)].connected)
+    if (outputs[c] && outChannels[size_t(c)].connected)
       std::fill(outputs[c], outputs[c] + frames, Sample(0));
 }
 
@@ -505,7 +505,7 @@ void IPlugVST::ProcessFloat(float** inputs, float** outputs, int frames, FloatMo
   for (int done = 0; done < frames;) {
     const int n = std::min(frames - done, block);
     for (int c = 0; c < NInChannels(); ++c) {
-      InChannel& ch = mInChannels[size_t(c)];
+      InChannel& ch = inChannels[size_t(c)];
       const float* src = (inputs && ch.connected) ? inputs[c] : nullptr;
       if (src)
         for (int i = 0; i < n; ++i)
@@ -513,17 +513,17 @@ void IPlugVST::ProcessFloat(float** inputs, float** outputs, int frames, FloatMo
       else
         std::fill(ch.buffer.begin(), ch.buffer.begin() + n, 0.0);
       ch.src = ch.buffer.data();
-      mInPtrs[size_t(c)] = ch.src;
+      inPtrs[size_t(c)] = ch.src;
     }
     for (int c = 0; c < NOutChannels(); ++c) {
-      OutChannel& ch = mOutChannels[size_t(c)];
+      OutChannel& ch = outChannels[size_t(c)];
       ch.dest = ch.buffer.data();
       ch.floatDest = outputs ? outputs[c] : nullptr;
-      mOutPtrs[size_t(c)] = ch.dest;
+      outPtrs[size_t(c)] = ch.dest;
     }
-    ProcessBlock(mInPtrs.data(), mOutPtrs.data(), n);
+    ProcessBlock(inPtrs.data(), outPtrs.data(), n);
     for (int c = 0; c < NOutChannels(); ++c) {
-      OutChannel& ch = mOutChannels[size_t(c)];
+      OutChannel& ch = outChannels[size_t(c)];
       if (!ch.connected || !ch.floatDest) continue;
       float* dst = ch.floatDest + done;
       const double* src = ch.buffer.data();
@@ -548,21 +548,21 @@ void IPlugVST::ProcessDouble(double** inputs, double** outputs, int frames) {
   for (int done = 0; done < frames;) {
     const int n = std::min(frames - done, block);
     for (int c = 0; c < NInChannels(); ++c) {
-      InChannel& ch = mInChannels[size_t(c)];
+      InChannel& ch = inChannels[size_t(c)];
       if (inputs && inputs[c] && ch.connected) {
         ch.src = inputs[c] + done;
       } else {
         std::fill(ch.buffer.begin(), ch.buffer.begin() + n, 0.0);
         ch.src = ch.buffer.data();
       }
-      mInPtrs[size_t(c)] = ch.src;
+      inPtrs[size_t(c)] = ch.src;
     }
     for (int c = 0; c < NOutChannels(); ++c) {
-      OutChannel& ch = mOutChannels[size_t(c)];
+      OutChannel& ch = outChannels[size_t(c)];
       ch.dest = (outputs && outputs[c] && ch.connected) ? outputs[c] + done : ch.buffer.data();
-      mOutPtrs[size_t(c)] = ch.dest;
+      outPtrs[size_t(c)] = ch.dest;
     }
-    ProcessBlock(mInPtrs.data(), mOutPtrs.data(), n);
+    ProcessBlock(inPtrs.data(), outPtrs.data(), n);
     done += n;
   }
 }
@@ -625,7 +625,7 @@ void IPlugVST::VSTSetParameter(AEffect* e, int32_t index, float value) {
   std::lock_guard<std::recursive_mutex> lock(plug->Mutex());
   IParam* p = plug->GetParam(index);
   if (!p) return;
-  if (plug->mGraphics) plug->mGraphics->SetParameterFromPlug(index, double(value), true);
+  if (plug->graphics) plug->graphics->SetParameterFromPlug(index, double(value), true);
   p->SetNormalized(double(value));
   plug->ParameterChanged(index);
 }

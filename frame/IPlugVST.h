@@ -20,7 +20,7 @@ public:
            int vendorVersion, int uniqueId, bool doesMidi, bool isInstrument);
   ~IPlugVST() override;
 
-  vst::AEffect* GetAEffect() { return &mAEffect; }
+  vst::AEffect* GetAEffect() { return &aEffect; }
   static IPlugVST* FromAEffect(vst::AEffect* effect);
 
   // Host requests.
@@ -72,15 +72,15 @@ private:
   void ProcessFloat(float** inputs, float** outputs, int frames, FloatMode mode);
   void ProcessDouble(double** inputs, double** outputs, int frames);
 
-  vst::HostCallback mHostCallback;
-  vst::AEffect mAEffect{};
-  vst::ERect mEditRect{};
-  vst::VstSpeakerArrangement mInputArrangement{};
-  vst::VstSpeakerArrangement mOutputArrangement{};
-  bool mHostInitDone = false;
-  bool mActive = false;
-  ByteChunk mProgramScratch;
-  ByteChunk mBankScratch;
+  vst::HostCallback hostCallback;
+  vst::AEffect aEffect{};
+  vst::ERect editRect{};
+  vst::VstSpeakerArrangement inputArrangement{};
+  vst::VstSpeakerArrangement outputArrangement{};
+  bool hostInitDone = false;
+  bool active = false;
+  ByteChunk programScratch;
+  ByteChunk bankScratch;
   // Per-call pointer tables for ProcessBlock (sized to the channel counts).
-  std::vector<double*> mInPtrs, mOutPtrs;
+  std::vector<double*> inPtrs, outPtrs;
 };

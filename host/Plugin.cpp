@@ -51,21 +51,21 @@ std::unique_ptr<Plugin> Plugin::Load(const std::string& path) {
   if (!IsRegularFile(openPath)) throw HostError("cannot load plug-in '" + path + "': no such file");
 
   std::unique_ptr<Plugin> plugin(new Plugin());
-  plugin->mPath = path;
-  plugin->mHost = std::make_unique<HostContext>();
-  plugin->mHost->SetPosition(0, false);
+  plugin->path = path;
+  plugin->host = std::make_unique<HostContext>();
+  plugin->host->SetPosition(0, false);
 
   dlerror();
-  plugin->mModule = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!plugin->mModule) throw HostError("cannot load plug-in '" + path + "': " + LastDlError());
+  plugin->module = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!plugin->module) throw HostError("cannot load plug-in '" + path + "': " + LastDlError());
 
-  void* symbol = dlsym(plugin->mModule, "VSTPluginMain");
-  if (!symbol) symbol = dlsym(plugin->mModule, "main");
+  void* symbol = dlsym(plugin->module, "VSTPluginMain");
+  if (!symbol) symbol = dlsym(plugin->module, "main");
   if (!symbol)
     throw HostError("'" + path + "' is not a VST plug-in: no entry point VSTPluginMain or main");
 
   EntryPoint entry = reinterpret_cast<EntryPoint>(symbol);
-  SetPendingContext(plugin->mHost.get());
+  SetPendingContext(plugin->host.get());
   vst::AEffect* effect = entry(&HostCallbackEntry);
   SetPendingContext(nullptr);
   if (!effect) throw HostError("plug-in '" + path + "' failed to create an instance");
@@ -75,23 +75,23 @@ std::unique_ptr<Plugin> Plugin::Load(const std::string& path) {
     throw HostError("'" + path + "' returned a descriptor with a wrong magic " + hex);
   }
   if (!effect->dispatcher) throw HostError("plug-in '" + path + "' has no dispatcher");
-  plugin->mEffect = effect;
-  BindContext(effect, plugin->mHost.get());
+  plugin->effect = effect;
+  BindContext(effect, plugin->host.get());
   return plugin;
 }
 
 Plugin::~Plugin() {
-  if (mEffect) {
-    if (mResumed) Suspend();
+  if (effect) {
+    if (resumed) Suspend();
     // The descriptor is invalid after close; it is not touched again.
-    mEffect->dispatcher(mEffect, vst::effClose, 0, 0, nullptr, 0.0f);
-    mEffect = nullptr;
+    effect->dispatcher(effect, vst::effClose, 0, 0, nullptr, 0.0f);
+    effect = nullptr;
   }
-  if (mModule) dlclose(mModule);
+  if (module) dlclose(module);
 }
 
 intptr_t Plugin::Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
-  return mEffect->dispatcher(mEffect, opcode, index, value, ptr, opt);
+  return effect->dispatcher(effect, opcode, index, value, ptr, opt);
 }
 
 std::string Plugin::DispatchText(int32_t opcode, int32_t index, intptr_t value) {
@@ -106,21 +106,21 @@ void Plugin::Open() {
 }
 
 void Plugin::Configure(double sampleRate, int32_t blockSize) {
-  mHost->sampleRate = sampleRate;
-  mHost->blockSize = blockSize;
-  mHost->SetPosition(0, false);
+  host->sampleRate = sampleRate;
+  host->blockSize = blockSize;
+  host->SetPosition(0, false);
   Dispatch(vst::effSetSampleRate, 0, 0, nullptr, float(sampleRate));
   Dispatch(vst::effSetBlockSize, 0, blockSize);
 }
 
 void Plugin::Resume() {
   Dispatch(vst::effMainsChanged, 0, 1);
-  mResumed = true;
+  resumed = true;
 }
 
 void Plugin::Suspend() {
   Dispatch(vst::effMainsChanged, 0, 0);
-  mResumed = false;
+  resumed = false;
 }
 
 std::string DefaultPluginPath() {

@@ -22,10 +22,10 @@ public:
   Plugin(const Plugin&) = delete;
   Plugin& operator=(const Plugin&) = delete;
 
-  vst::AEffect& Effect() { return *mEffect; }
-  const vst::AEffect& Effect() const { return *mEffect; }
-  HostContext& Host() { return *mHost; }
-  const std::string& Path() const { return mPath; }
+  vst::AEffect& Effect() { return *effect; }
+  const vst::AEffect& Effect() const { return *effect; }
+  HostContext& Host() { return *host; }
+  const std::string& Path() const { return path; }
 
   intptr_t Dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
                     float opt = 0.0f);
@@ -40,8 +40,8 @@ public:
   void Resume();                                        // opcode 12 with 1
   void Suspend();                                       // opcode 12 with 0
 
-  int32_t NumParams() const { return mEffect->numParams; }
-  int32_t NumPrograms() const { return mEffect->numPrograms; }
+  int32_t NumParams() const { return effect->numParams; }
+  int32_t NumPrograms() const { return effect->numPrograms; }
   std::string ParamName(int32_t index) { return DispatchText(vst::effGetParamName, index); }
   std::string ParamDisplay(int32_t index) { return DispatchText(vst::effGetParamDisplay, index); }
   std::string ParamLabel(int32_t index) { return DispatchText(vst::effGetParamLabel, index); }
@@ -53,11 +53,11 @@ public:
 private:
   Plugin() = default;
 
-  std::string mPath;
-  void* mModule = nullptr;
-  vst::AEffect* mEffect = nullptr;
-  std::unique_ptr<HostContext> mHost;
-  bool mResumed = false;
+  std::string path;
+  void* module = nullptr;
+  vst::AEffect* effect = nullptr;
+  std::unique_ptr<HostContext> host;
+  bool resumed = false;
 };
 
 // The default plug-in: THUD_DEFAULT_PLUGIN next to the running executable,

@@ -16,10 +16,10 @@ public:
   void Finish();
 
 private:
-  bool mEnabled;
-  int64_t mTotal;
-  int mRate;
-  int mLastPercent = -1;
+  bool enabled;
+  int64_t total;
+  int rate;
+  int lastPercent = -1;
 };
 
 // Whether a render of this many frames shows progress without --progress:

@@ -11,13 +11,13 @@
 namespace thudhost {
 
 int32_t BlockSizes::Next() {
-  if (!mSeed) return mMax;
+  if (!seed) return max;
   // splitmix64
-  uint64_t z = (mState += 0x9E3779B97F4A7C15ull);
+  uint64_t z = (state += 0x9E3779B97F4A7C15ull);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   z ^= z >> 31;
-  return int32_t(1 + z % uint64_t(mMax));
+  return int32_t(1 + z % uint64_t(max));
 }
 
 int64_t RenderLength(const std::vector<FrameMidi>& events, double tailSeconds, int sampleRate) {

@@ -44,15 +44,15 @@ RenderResult Render(Plugin& plugin, const std::vector<FrameMidi>& events, int64_
 // generator, identical on every platform).
 class BlockSizes {
 public:
-  BlockSizes(int32_t maxBlock, std::optional<uint64_t> seed) : mMax(maxBlock), mSeed(seed) {
-    mState = seed ? *seed : 0;
+  BlockSizes(int32_t maxBlock, std::optional<uint64_t> newSeed) : max(maxBlock), seed(newSeed) {
+    state = newSeed ? *newSeed : 0;
   }
   int32_t Next();
 
 private:
-  int32_t mMax;
-  std::optional<uint64_t> mSeed;
-  uint64_t mState = 0;
+  int32_t max;
+  std::optional<uint64_t> seed;
+  uint64_t state = 0;
 };
 
 } // namespace thudhost

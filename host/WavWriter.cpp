@@ -8,31 +8,31 @@
 
 namespace thudhost {
 
-WavWriter::WavWriter(const std::string& path, int sampleRate, int channels) : mPath(path) {
+WavWriter::WavWriter(const std::string& newPath, int sampleRate, int channels) : path(newPath) {
   SF_INFO info{};
   info.samplerate = sampleRate;
   info.channels = channels;
   info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  if (!sf_format_check(&info)) throw HostError("unsupported WAV format for '" + path + "'");
-  mFile = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!mFile) throw HostError("cannot write '" + path + "': " + sf_strerror(nullptr));
+  if (!sf_format_check(&info)) throw HostError("unsupported WAV format for '" + newPath + "'");
+  file = sf_open(newPath.c_str(), SFM_WRITE, &info);
+  if (!file) throw HostError("cannot write '" + newPath + "': " + sf_strerror(nullptr));
 }
 
 WavWriter::~WavWriter() {
-  if (mFile) sf_close(mFile);
-  if (!mClosed) std::remove(mPath.c_str());
+  if (file) sf_close(file);
+  if (!closed) std::remove(path.c_str());
 }
 
 void WavWriter::Write(const float* interleaved, int64_t frames) {
-  if (sf_writef_float(mFile, interleaved, frames) != frames)
-    throw HostError("cannot write '" + mPath + "': " + sf_strerror(mFile));
+  if (sf_writef_float(file, interleaved, frames) != frames)
+    throw HostError("cannot write '" + path + "': " + sf_strerror(file));
 }
 
 void WavWriter::Close() {
-  const int error = sf_close(mFile);
-  mFile = nullptr;
-  if (error != 0) throw HostError("cannot finish '" + mPath + "': " + sf_error_number(error));
-  mClosed = true;
+  const int error = sf_close(file);
+  file = nullptr;
+  if (error != 0) throw HostError("cannot finish '" + path + "': " + sf_error_number(error));
+  closed = true;
 }
 
 } // namespace thudhost

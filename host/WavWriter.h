@@ -23,9 +23,9 @@ public:
   void Close();
 
 private:
-  std::string mPath;
-  sf_private_tag* mFile = nullptr;
-  bool mClosed = false;
+  std::string path;
+  sf_private_tag* file = nullptr;
+  bool closed = false;
 };
 
 } // namespace thudhost

@@ -3,67 +3,67 @@
 #include <algorithm>
 #include <new>
 
-NoteQueue::NoteQueue() : mItems(kGrowthStep) {}
+NoteQueue::NoteQueue() : items(kGrowthStep) {}
 
 void NoteQueue::Compact() {
-  if (mFront == 0) return;
-  std::copy(mItems.begin() + mFront, mItems.begin() + mCount, mItems.begin());
-  mCount -= mFront;
-  mFront = 0;
+  if (front == 0) return;
+  std::copy(items.begin() + front, items.begin() + count, items.begin());
+  count -= front;
+  front = 0;
 }
 
 void NoteQueue::Add(int offset, uint8_t status, uint8_t data1, uint8_t data2) {
-  if (mCount == Capacity()) {
-    if (mFront > 0) {
+  if (count == Capacity()) {
+    if (front > 0) {
       Compact();
     } else {
       try {
-        mItems.resize(size_t(kGrowthStep) * size_t(Capacity() / kGrowthStep + 1));
+        items.resize(size_t(kGrowthStep) * size_t(Capacity() / kGrowthStep + 1));
       } catch (const std::bad_alloc&) {
         return;
       }
     }
   }
   Item item{int32_t(offset), status, data1, data2, 0};
-  int pos = mCount;
-  if (mCount > mFront && offset < mItems[size_t(mCount - 1)].offset) {
-    pos = mCount;
-    while (pos > mFront && mItems[size_t(pos - 1)].offset > offset)
+  int pos = count;
+  if (count > front && offset < items[size_t(count - 1)].offset) {
+    pos = count;
+    while (pos > front && items[size_t(pos - 1)].offset > offset)
       --pos;
-    std::copy_backward(mItems.begin() + pos, mItems.begin() + mCount, mItems.begin() + mCount + 1);
+    std::copy_backward(items.begin() + pos, items.begin() + count, items.begin() + count + 1);
   }
-  mItems[size_t(pos)] = item;
-  ++mCount;
+  items[size_t(pos)] = item;
+  ++count;
 }
 
 void NoteQueue::DispatchSample() {
-  while (mFront < mCount && mItems[size_t(mFront)].offset <= mSample) {
-    const Item& it = mItems[size_t(mFront)];
+  while (front < count && items[size_t(front)].offset <= sample) {
+    const Item& it = items[size_t(front)];
     const int note = it.data1, velocity = it.data2;
     if (note > 127) {
-      ++mFront;
+      ++front;
       continue;
     }
     const bool noteOn = (it.status & 0xF0) == 0x90 && velocity != 0;
     if (noteOn) {
-      if (!mKeys[note]) {
-        mKeys[note] = 1;
-        for (NoteListener* l : mOnListeners)
-          l->NoteOn(note, velocity, mSample);
+      if (!keys[note]) {
+        keys[note] = 1;
+        for (NoteListener* l : onListeners)
+          l->NoteOn(note, velocity, sample);
       }
-    } else if (mKeys[note]) {
-      mKeys[note] = 0;
-      for (NoteListener* l : mOffListeners)
-        l->NoteOff(note, velocity, mSample);
+    } else if (keys[note]) {
+      keys[note] = 0;
+      for (NoteListener* l : offListeners)
+        l->NoteOff(note, velocity, sample);
     }
-    ++mFront;
+    ++front;
   }
-  ++mSample;
+  ++sample;
 }
 
 void NoteQueue::EndBlock(int frames) {
   Compact();
-  for (int i = 0; i < mCount; ++i)
-    mItems[size_t(i)].offset -= frames;
-  mSample = 0;
+  for (int i = 0; i < count; ++i)
+    items[size_t(i)].offset -= frames;
+  sample = 0;
 }

@@ -27,8 +27,8 @@ public:
 
   NoteQueue();
 
-  void AddNoteOnListener(NoteListener* l) { mOnListeners.push_back(l); }
-  void AddNoteOffListener(NoteListener* l) { mOffListeners.push_back(l); }
+  void AddNoteOnListener(NoteListener* l) { onListeners.push_back(l); }
+  void AddNoteOffListener(NoteListener* l) { offListeners.push_back(l); }
 
   // Queues a note message in offset order (equal offsets keep arrival order).
   // Dropped when memory cannot be obtained.
@@ -38,18 +38,18 @@ public:
   // Removes dispatched messages, shifts the rest by -frames, restarts the count.
   void EndBlock(int frames);
 
-  bool KeyDown(int note) const { return note >= 0 && note < 128 && mKeys[note] != 0; }
-  int Pending() const { return mCount - mFront; }
-  int Capacity() const { return int(mItems.size()); }
+  bool KeyDown(int note) const { return note >= 0 && note < 128 && keys[note] != 0; }
+  int Pending() const { return count - front; }
+  int Capacity() const { return int(items.size()); }
 
 private:
   void Compact();
 
-  std::vector<Item> mItems; // capacity = size; the first mCount are stored
-  int mFront = 0;
-  int mCount = 0;
-  int mSample = 0;
-  uint8_t mKeys[128] = {};
-  std::vector<NoteListener*> mOnListeners;
-  std::vector<NoteListener*> mOffListeners;
+  std::vector<Item> items; // capacity = size; the first count are stored
+  int front = 0;
+  int count = 0;
+  int sample = 0;
+  uint8_t keys[128] = {};
+  std::vector<NoteListener*> onListeners;
+  std::vector<NoteListener*> offListeners;
 };

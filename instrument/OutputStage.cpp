@@ -18,7 +18,7 @@ inline double SaturateSample(double x, double h) {
 
 void OutputStage::Saturate(double* left, double* right, int n, double amount) {
   for (int i = 0; i < n; ++i) {
-    double h = mSaturation.Step(amount) * kSaturationDrive;
+    double h = saturation.Step(amount) * kSaturationDrive;
     left[i] = SaturateSample(left[i], h);
     right[i] = SaturateSample(right[i], h);
   }
@@ -27,16 +27,16 @@ void OutputStage::Saturate(double* left, double* right, int n, double amount) {
 void OutputStage::DryWet(double* left, double* right, const double* dryLeft, const double* dryRight,
                          int n, double wet) {
   for (int i = 0; i < n; ++i) {
-    double w = mMix.Step(wet);
+    double w = mix.Step(wet);
     left[i] = dryLeft[i] * (1.0 - w) + left[i] * w;
     right[i] = dryRight[i] * (1.0 - w) + right[i] * w;
   }
 }
 
-void OutputStage::MixBassLayer(double* left, double* right, const double* bass, int n,
+void OutputStage::MixBassLayer(double* left, double* right, const double* bassBus, int n,
                                double amount, bool solo) {
   for (int i = 0; i < n; ++i) {
-    double c = bass[i] * mBass.Step(amount);
+    double c = bassBus[i] * bass.Step(amount);
     if (solo) {
       left[i] = right[i] = c;
     } else {
@@ -46,10 +46,10 @@ void OutputStage::MixBassLayer(double* left, double* right, const double* bass, 
   }
 }
 
-void OutputStage::BalanceAndLevel(double* left, double* right, int n, double level, double pan) {
+void OutputStage::BalanceAndLevel(double* left, double* right, int n, double volume, double pan) {
   for (int i = 0; i < n; ++i) {
-    double v = mLevel.Step(level);
-    double p = mBalance.Step(pan);
+    double v = level.Step(volume);
+    double p = balance.Step(pan);
     if (p < 0.5) {
       left[i] *= v;
       right[i] *= 2.0 * p * v;
@@ -68,14 +68,14 @@ void OutputStage::ClipAndMeter(double* left, double* right, int n, bool limit) {
     double r = std::isnan(right[i]) ? 0.0 : std::clamp(right[i], -c, c);
     left[i] = l;
     right[i] = r;
-    mPeakLeft = std::max(mPeakLeft, std::fabs(l));
-    mPeakRight = std::max(mPeakRight, std::fabs(r));
+    peakLeft = std::max(peakLeft, std::fabs(l));
+    peakRight = std::max(peakRight, std::fabs(r));
   }
 }
 
 void OutputStage::EndBlock() {
-  if (mResetPeaks) {
-    mPeakLeft = mPeakRight = 0.0;
-    mResetPeaks = false;
+  if (resetPeaks) {
+    peakLeft = peakRight = 0.0;
+    resetPeaks = false;
   }
 }

@@ -32,20 +32,20 @@ public:
   // Clamps to +-0.99 (limit) or +-3.16227, replaces NaN by 0, raises the peaks.
   void ClipAndMeter(double* left, double* right, int n, bool limit);
 
-  void RequestPeakReset() { mResetPeaks = true; }
+  void RequestPeakReset() { resetPeaks = true; }
   // Applies a pending peak reset; called at the end of each block.
   void EndBlock();
-  double PeakLeft() const { return mPeakLeft; }
-  double PeakRight() const { return mPeakRight; }
-  double LevelState() const { return mLevel.state; }
+  double PeakLeft() const { return peakLeft; }
+  double PeakRight() const { return peakRight; }
+  double LevelState() const { return level.state; }
 
 private:
-  OnePoleSmoother mBass{kSmoothA, kSmoothB};
-  OnePoleSmoother mBalance{kSmoothA, kSmoothB};
-  OnePoleSmoother mSaturation{kSmoothA, kSmoothB};
-  OnePoleSmoother mLevel{kSmoothA, kSmoothB};
-  OnePoleSmoother mMix{kSmoothA, kSmoothB};
-  double mPeakLeft = 0.0;
-  double mPeakRight = 0.0;
-  bool mResetPeaks = false;
+  OnePoleSmoother bass{kSmoothA, kSmoothB};
+  OnePoleSmoother balance{kSmoothA, kSmoothB};
+  OnePoleSmoother saturation{kSmoothA, kSmoothB};
+  OnePoleSmoother level{kSmoothA, kSmoothB};
+  OnePoleSmoother mix{kSmoothA, kSmoothB};
+  double peakLeft = 0.0;
+  double peakRight = 0.0;
+  bool resetPeaks = false;
 };

@@ -8,8 +8,8 @@
 
 #include <mutex>
 
-Thudmaker::Thudmaker(vst::HostCallback host)
-    : IPlugVST(host, kNumParameters, kChannelIO, kNumPrograms, kEffectName, "", kVendorName,
+Thudmaker::Thudmaker(vst::HostCallback callback)
+    : IPlugVST(callback, kNumParameters, kChannelIO, kNumPrograms, kEffectName, "", kVendorName,
                kVersion, kUniqueId, true, true) {
   std::lock_guard<std::recursive_mutex> lock(Mutex());
   InitParameters();

@@ -42,7 +42,7 @@ void Note::SetSampleRate(double sr) {
 
 void Note::AllocateBuffers(int length) {
   if (length < 0) length = 0;
-  for (auto& buffer : buffers_)
+  for (auto& buffer : buffers)
     buffer.assign(static_cast<size_t>(length), 0.0);
   bufferLength = length;
   if (bufferIndex >= bufferLength) bufferIndex = 0;
@@ -66,7 +66,7 @@ bool Note::Start(int noteNumber, int noteVelocity, int offset) {
 void Note::StartNote(int noteNumber) {
   if (!IsIdle()) return;
   note = noteNumber;
-  const double* settings = context_ ? context_->settings : nullptr;
+  const double* settings = context ? context->settings : nullptr;
   if (settings && settings[kKickDrumMode] != 0.0)
     frequency = 44.0;
   else
@@ -75,7 +75,7 @@ void Note::StartNote(int noteNumber) {
 }
 
 void Note::UpdateFrequencies() {
-  const double transpose = context_ ? context_->transposeRatio : 1.0;
+  const double transpose = context ? context->transposeRatio : 1.0;
   baseFrequency = frequency * transpose;
   fmModulator.SetFrequency(baseFrequency);
 }
@@ -87,13 +87,13 @@ void Note::ResetForNote(double noteVelocity) {
   samplesSinceStart = 0;
   bufferIndex = 0;
   envelopeValue = 0.0;
-  releaseOffset_ = -1;
+  releaseOffset = -1;
   for (auto& phases : oscPhase)
     for (double& p : phases)
       p = 0.0;
   bassPhase = 0.0;
   clickPhase = 0.0;
-  for (auto& buffer : buffers_)
+  for (auto& buffer : buffers)
     std::fill(buffer.begin(), buffer.end(), 0.0);
   for (int k = 0; k < kNumOscillators; ++k) {
     modulationLfo[k].phase = 0.0;
@@ -110,11 +110,11 @@ void Note::ResetForNote(double noteVelocity) {
 
 void Note::ReleaseAt(int offset) {
   const int at = offset > 0 ? offset : 0;
-  if (releaseOffset_ < 0 || at < releaseOffset_) releaseOffset_ = at;
+  if (releaseOffset < 0 || at < releaseOffset) releaseOffset = at;
 }
 
 void Note::Release() {
-  releaseOffset_ = -1;
+  releaseOffset = -1;
   volumeEnvelope.Release();
   filterEnvelope.Release();
 }
@@ -140,11 +140,11 @@ bool Note::NoteName(int n, char* text, std::size_t size) {
 }
 
 void Note::GenerateSample() {
-  if (bypassed || context_ == nullptr || context_->settings == nullptr ||
-      context_->provider == nullptr)
+  if (bypassed || context == nullptr || context->settings == nullptr ||
+      context->provider == nullptr)
     return;
-  const double* s = context_->settings;
-  const WaveformProvider& waves = *context_->provider;
+  const double* s = context->settings;
+  const WaveformProvider& waves = *context->provider;
 
   // Write position in this block; nothing is written outside the buffers.
   const int w = bufferIndex + (startOffset > 0 ? startOffset : 0);
@@ -164,7 +164,7 @@ void Note::GenerateSample() {
       }
       y = sum / unisonCount;
     }
-    if (inside) buffers_[k][w] = y;
+    if (inside) buffers[k][w] = y;
   }
 
   // 2. Bass layer and click (0 outside the click window and when both are off).
@@ -182,8 +182,8 @@ void Note::GenerateSample() {
     }
   }
   if (inside) {
-    buffers_[kBassBuffer][w] = bass;
-    buffers_[kClickBuffer][w] = click;
+    buffers[kBassBuffer][w] = bass;
+    buffers[kClickBuffer][w] = click;
   }
 
   // 3. Counters.
@@ -191,7 +191,7 @@ void Note::GenerateSample() {
   if (++bufferIndex >= bufferLength) bufferIndex = 0;
 
   // 4. Pitch envelope.
-  const PitchEnvelope* pitch = context_->pitchEnvelope;
+  const PitchEnvelope* pitch = context->pitchEnvelope;
   double x = pitch ? pitch->RatioAt(samplesSinceStart / sampleRate) : 1.0;
   x *= kPitchFactor;
 
@@ -201,8 +201,8 @@ void Note::GenerateSample() {
   for (int k = 0; k < kNumOscillators; ++k) {
     const double m = tuneLfo[k].Value() * s[OscParam(k, kOscLfoTune)];
     const double lfoRatio = m >= 0.0 ? 1.0 + kSemitone * m : 1.0 / (1.0 - kSemitone * m);
-    const double increment = context_->pitchRatio[k] * baseFrequency * context_->tuneRatio[k] *
-                             lfoRatio * fm / sampleRate;
+    const double increment =
+        context->pitchRatio[k] * baseFrequency * context->tuneRatio[k] * lfoRatio * fm / sampleRate;
     oscPhase[k][0] += increment * x;
     oscPhase[k][1] = oscPhase[k][0] / unisonDivisor;
   }
@@ -221,8 +221,8 @@ void Note::Render(double* outLeft, double* outRight, double* bassBus, int n) {
   startOffset = 0;
   bufferIndex = 0;
 
-  const double* s = context_ ? context_->settings : nullptr;
-  const bool audible = !bypassed && s != nullptr && context_->provider != nullptr;
+  const double* s = context ? context->settings : nullptr;
+  const bool audible = !bypassed && s != nullptr && context->provider != nullptr;
   const double* click = BufferData(kClickBuffer);
   const double* bass = BufferData(kBassBuffer);
 
@@ -230,10 +230,10 @@ void Note::Render(double* outLeft, double* outRight, double* bassBus, int n) {
     // Once both envelopes have finished the voice is silent from that very
     // sample on (the click included), not from the end of the block.
     if (IsIdle()) break;
-    if (releaseOffset_ >= 0 && j >= releaseOffset_) {
+    if (releaseOffset >= 0 && j >= releaseOffset) {
       volumeEnvelope.Release();
       filterEnvelope.Release();
-      releaseOffset_ = -1;
+      releaseOffset = -1;
     }
     if (audible && j < bufferLength) {
       double left = 0.0;
@@ -303,10 +303,10 @@ void Note::Render(double* outLeft, double* outRight, double* bassBus, int n) {
     envelopeValue = volumeEnvelope.output;
   }
   // A note-off beyond this block still takes effect (never lost).
-  if (releaseOffset_ >= 0) {
+  if (releaseOffset >= 0) {
     volumeEnvelope.Release();
     filterEnvelope.Release();
-    releaseOffset_ = -1;
+    releaseOffset = -1;
   }
   bufferIndex = 0;
 }

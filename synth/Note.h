@@ -34,8 +34,8 @@ public:
 
   // The owner's context; must outlive the voice. Without it (or without its
   // settings, provider or pitch envelope) the voice produces silence.
-  void SetContext(const VoiceContext* context) { context_ = context; }
-  const VoiceContext* Context() const { return context_; }
+  void SetContext(const VoiceContext* newContext) { context = newContext; }
+  const VoiceContext* Context() const { return context; }
 
   // Passes the rate to the envelopes, modulators and filters, sets the click
   // timing and clears the filter states. Not on the audio thread's hot path.
@@ -140,11 +140,11 @@ private:
     kBufferCount
   };
   void ClearFilters();
-  double* BufferData(int which) { return buffers_[which].data(); }
+  double* BufferData(int which) { return buffers[which].data(); }
 
-  const VoiceContext* context_ = nullptr;
-  std::vector<double> buffers_[kBufferCount];
-  int releaseOffset_ = -1; // pending note-off within the current block, -1 none
+  const VoiceContext* context = nullptr;
+  std::vector<double> buffers[kBufferCount];
+  int releaseOffset = -1; // pending note-off within the current block, -1 none
 };
 
 } // namespace Grindwerk

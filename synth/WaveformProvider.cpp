@@ -75,16 +75,15 @@ void CopyBuiltInUserTables(double* dst) {
 } // namespace
 
 WaveformProvider::WaveformProvider()
-    : tables_(static_cast<size_t>(kFirstUserIndex) * kTableSize, 0.0),
-      userTables_(static_cast<size_t>(kUserTableCount) * kTableSize, 0.0),
-      scratch_(kTableSize, 0.0) {
-  CopyBuiltInUserTables(userTables_.data());
+    : tables(static_cast<size_t>(kFirstUserIndex) * kTableSize, 0.0),
+      userTables(static_cast<size_t>(kUserTableCount) * kTableSize, 0.0), scratch(kTableSize, 0.0) {
+  CopyBuiltInUserTables(userTables.data());
 }
 
 std::string WaveformProvider::WaveformFolder() const {
-  std::string folder = basePath_;
+  std::string folder = basePath;
   if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder + folderName_ + '/';
+  return folder + folderName + '/';
 }
 
 void WaveformProvider::BuildTables() {
@@ -156,11 +155,11 @@ void WaveformProvider::BuildTables() {
     garden[i] =
         std::sin(4.0 * kPi * t) * s1sq * s1sq + 0.25 * (1.0 - s1) * std::sin(12.0 * kPi * t);
   }
-  std::fill(scratch_.begin(), scratch_.end(), 0.0);
+  std::fill(scratch.begin(), scratch.end(), 0.0);
 
   // Every build starts from the built-in user waveforms, so an instance sees
   // the same user tables whatever an earlier build loaded.
-  CopyBuiltInUserTables(userTables_.data());
+  CopyBuiltInUserTables(userTables.data());
   LoadUserWaveforms();
 
   for (int index : kGeneratedIndices)
@@ -203,16 +202,16 @@ bool WaveformProvider::LoadRaw(const std::string& path, double* table) {
     }
   } else {
     const int count = static_cast<int>(size / 8);
-    std::fill(scratch_.begin(), scratch_.end(), 0.0);
+    std::fill(scratch.begin(), scratch.end(), 0.0);
     int read = 0;
     for (; read < count; ++read) {
       if (!file.read(reinterpret_cast<char*>(bytes), 8)) break;
-      scratch_[read] = ReadLeDouble(bytes);
+      scratch[read] = ReadLeDouble(bytes);
     }
     // Non-finite samples would poison the averaging and the peak scaling.
     for (int k = 0; k < read; ++k)
-      if (!std::isfinite(scratch_[k])) scratch_[k] = 0.0;
-    Resample(scratch_.data(), read, table);
+      if (!std::isfinite(scratch[k])) scratch[k] = 0.0;
+    Resample(scratch.data(), read, table);
   }
   for (int k = 0; k < kTableSize; ++k)
     if (!std::isfinite(table[k])) table[k] = 0.0;
@@ -246,8 +245,8 @@ bool WaveformProvider::LoadWav(const std::string& path, double* table) {
     }
   }
   if (count < kTableSize) {
-    std::copy(table, table + kTableSize, scratch_.begin());
-    Resample(scratch_.data(), count, table);
+    std::copy(table, table + kTableSize, scratch.begin());
+    Resample(scratch.data(), count, table);
   }
   return true;
 }
@@ -298,8 +297,8 @@ const double* WaveformProvider::TableAt(int index) const {
   if (index >= kFirstUserIndex && index < kWaveformCount)
     return UserTable(index - kFirstUserIndex + 1);
   if ((index >= kNoize && index <= kBrickBreaker) || index == kGeoChirp || index == kWaveGarden)
-    return &tables_[static_cast<size_t>(index) * kTableSize];
-  return &tables_[0];
+    return &tables[static_cast<size_t>(index) * kTableSize];
+  return &tables[0];
 }
 
 const double* WaveformProvider::TableFor(double selector) const {

@@ -58,8 +58,8 @@ public:
   // Folder that holds the "waveforms" folder (for example the folder of the
   // plug-in file). Set before BuildTables. An empty base path means the
   // "waveforms" folder at the file-system root.
-  void SetBasePath(const std::string& directory) { basePath_ = directory; }
-  const std::string& BasePath() const { return basePath_; }
+  void SetBasePath(const std::string& directory) { basePath = directory; }
+  const std::string& BasePath() const { return basePath; }
   // Full folder path with trailing separator: base + "/waveforms/".
   std::string WaveformFolder() const;
 
@@ -93,8 +93,8 @@ public:
   // table 1..15 for 21-35, the sine table otherwise.
   const double* TableFor(double selector) const;
   const double* TableAt(int index) const;
-  const double* UserTable(int n) const { return &userTables_[(n - 1) * kTableSize]; } // n 1..15
-  double* MutableUserTable(int n) { return &userTables_[(n - 1) * kTableSize]; }
+  const double* UserTable(int n) const { return &userTables[(n - 1) * kTableSize]; } // n 1..15
+  double* MutableUserTable(int n) { return &userTables[(n - 1) * kTableSize]; }
 
   // Oscillator value at `phase` cycles (any real value) for a selector.
   // "WhiteNoize" draws from the calling thread's random generator.
@@ -132,17 +132,17 @@ public:
   }
 
 private:
-  double* Table(int index) { return &tables_[index * kTableSize]; }
+  double* Table(int index) { return &tables[index * kTableSize]; }
   bool LoadRaw(const std::string& path, double* table);
   bool LoadWav(const std::string& path, double* table);
 
-  std::string folderName_ = "waveforms";
-  std::string basePath_;
+  std::string folderName = "waveforms";
+  std::string basePath;
   // Tables by waveform index 0..20 (index 0 holds the sine table; the slots of
   // computed shapes 1-6 and 18 are unused).
-  std::vector<double> tables_;
-  std::vector<double> userTables_; // 15 x 4096
-  std::vector<double> scratch_;    // 4096, used while loading files
+  std::vector<double> tables;
+  std::vector<double> userTables; // 15 x 4096
+  std::vector<double> scratch;    // 4096, used while loading files
 };
 
 } // namespace Grindwerk

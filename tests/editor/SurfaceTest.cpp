@@ -13,13 +13,13 @@ namespace {
 // Fills its rectangle with one colour and records the events it receives.
 class ProbeControl : public IControl {
 public:
-  ProbeControl(IPlugBase* plug, const Rect& r, LICE_pixel color, int param = -1)
-      : IControl(plug, r, param), mColor(color) {}
+  ProbeControl(IPlugBase* owner, const Rect& r, LICE_pixel newColor, int param = -1)
+      : IControl(owner, r, param), color(newColor) {}
   bool Draw(IGraphics* g) override {
     ++draws;
-    Color c(int(LICE_GETA(mColor)), int(LICE_GETR(mColor)), int(LICE_GETG(mColor)),
-            int(LICE_GETB(mColor)));
-    return g->FillRect(c, mRect);
+    Color c(int(LICE_GETA(color)), int(LICE_GETR(color)), int(LICE_GETG(color)),
+            int(LICE_GETB(color)));
+    return g->FillRect(c, rect);
   }
   void OnPress(int x, int y, const MouseMods&) override { events.push_back({'p', x, y, 0, 0}); }
   void OnRelease(int x, int y, const MouseMods&) override { events.push_back({'r', x, y, 0, 0}); }
@@ -47,7 +47,7 @@ public:
   bool keyAnswer = true;
 
 private:
-  LICE_pixel mColor;
+  LICE_pixel color;
 };
 
 constexpr LICE_pixel kRed = LICE_RGBA(255, 0, 0, 255);

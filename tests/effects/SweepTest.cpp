@@ -133,8 +133,8 @@ TEST_P(SweepTest, EveryUnitStaysFiniteForAnyParameters) {
 INSTANTIATE_TEST_SUITE_P(Rates, SweepTest,
                          ::testing::Values(22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0,
                                            176400.0, 192000.0),
-                         [](const ::testing::TestParamInfo<double>& info) {
-                           return std::to_string(static_cast<int>(info.param));
+                         [](const ::testing::TestParamInfo<double>& rate) {
+                           return std::to_string(static_cast<int>(rate.param));
                          });
 
 // Sample-rate changes between blocks, both ways, with the chain running.

@@ -7,8 +7,8 @@
 
 class FrameTestPlug : public IPlugVST {
 public:
-  explicit FrameTestPlug(vst::HostCallback host = nullptr, int nParams = 4)
-      : IPlugVST(host, nParams, "0-1 0-2", 8, "Frame Test", "", "Tests", 0x00010502, 0x74657374,
+  explicit FrameTestPlug(vst::HostCallback callback = nullptr, int nParams = 4)
+      : IPlugVST(callback, nParams, "0-1 0-2", 8, "Frame Test", "", "Tests", 0x00010502, 0x74657374,
                  true, true) {
     for (int i = 0; i < nParams; ++i)
       GetParam(i)->InitDouble("p", 0.0, 0.0, 1.0, 0.001);

@@ -82,22 +82,22 @@ ScratchDir::ScratchDir() {
     ADD_FAILURE() << "mkdtemp failed";
     return;
   }
-  mPath = buffer.data();
+  path = buffer.data();
 }
 
 ScratchDir::~ScratchDir() {
-  if (mPath.empty()) return;
+  if (path.empty()) return;
   // Only flat files are created inside.
-  const std::string command = "rm -rf '" + mPath + "'";
-  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "cannot remove %s\n", mPath.c_str());
+  const std::string command = "rm -rf '" + path + "'";
+  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "cannot remove %s\n", path.c_str());
 }
 
 std::string ScratchDir::Write(const std::string& name, const std::string& content) const {
-  const std::string path = Path(name);
-  std::ofstream out(path, std::ios::binary);
+  const std::string filePath = Path(name);
+  std::ofstream out(filePath, std::ios::binary);
   out << content;
-  EXPECT_TRUE(out.good()) << path;
-  return path;
+  EXPECT_TRUE(out.good()) << filePath;
+  return filePath;
 }
 
 bool FileExists(const std::string& path) {

@@ -30,11 +30,11 @@ public:
   ~ScratchDir();
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
-  std::string Path(const std::string& name) const { return mPath + "/" + name; }
+  std::string Path(const std::string& name) const { return path + "/" + name; }
   std::string Write(const std::string& name, const std::string& content) const;
 
 private:
-  std::string mPath;
+  std::string path;
 };
 
 bool FileExists(const std::string& path);

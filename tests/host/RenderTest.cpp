@@ -30,8 +30,8 @@ void ExpectStereoFloat(const Wav& wav, int rate, int64_t frames) {
 class SmfWriter {
 public:
   SmfWriter() {
-    mLib = dlopen("libsmf.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!mLib) return;
+    lib = dlopen("libsmf.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return;
     Bind(smfNew, "smf_new");
     Bind(smfSetPpqn, "smf_set_ppqn");
     Bind(trackNew, "smf_track_new");
@@ -42,9 +42,9 @@ public:
     Bind(smfDelete, "smf_delete");
   }
   ~SmfWriter() {
-    if (mLib) dlclose(mLib);
+    if (lib) dlclose(lib);
   }
-  bool Ready() const { return mLib && smfNew && save && smfDelete; }
+  bool Ready() const { return lib && smfNew && save && smfDelete; }
 
   struct Event {
     int track;
@@ -73,9 +73,9 @@ public:
 
 private:
   template <typename F> void Bind(F& function, const char* name) {
-    function = reinterpret_cast<F>(dlsym(mLib, name));
+    function = reinterpret_cast<F>(dlsym(lib, name));
   }
-  void* mLib = nullptr;
+  void* lib = nullptr;
   void* (*smfNew)() = nullptr;
   int (*smfSetPpqn)(void*, int) = nullptr;
   void* (*trackNew)() = nullptr;

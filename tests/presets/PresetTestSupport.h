@@ -22,24 +22,24 @@ public:
   ScratchDir() {
     char pattern[] = "/tmp/thud_presets_XXXXXX";
     const char* made = ::mkdtemp(pattern);
-    if (made) mPath = made;
+    if (made) path = made;
   }
   ~ScratchDir() {
-    if (!mPath.empty()) std::system(("rm -rf '" + mPath + "'").c_str());
+    if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
   }
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::string& Path() const { return mPath; }
-  std::string Path(const std::string& name) const { return mPath + "/" + name; }
+  const std::string& Path() const { return path; }
+  std::string Path(const std::string& name) const { return path + "/" + name; }
   std::string Write(const std::string& name, const std::string& content) const {
-    const std::string path = Path(name);
-    std::ofstream out(path, std::ios::binary);
+    const std::string filePath = Path(name);
+    std::ofstream out(filePath, std::ios::binary);
     out << content;
-    return path;
+    return filePath;
   }
 
 private:
-  std::string mPath;
+  std::string path;
 };
 
 inline std::string ReadFile(const std::string& path) {

@@ -70,19 +70,19 @@ struct Host {
 class Library {
 public:
   explicit Library(const char* path = THUD_PLUGIN_PATH) {
-    handle_ = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (!handle_) throw std::runtime_error(std::string("dlopen failed: ") + dlerror());
+    handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) throw std::runtime_error(std::string("dlopen failed: ") + dlerror());
   }
   ~Library() {
-    if (handle_) dlclose(handle_);
+    if (handle) dlclose(handle);
   }
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
   using Entry = vst::AEffect* (*)(vst::HostCallback);
-  Entry Symbol(const char* name) const { return reinterpret_cast<Entry>(dlsym(handle_, name)); }
+  Entry Symbol(const char* name) const { return reinterpret_cast<Entry>(dlsym(handle, name)); }
 
 private:
-  void* handle_ = nullptr;
+  void* handle = nullptr;
 };
 
 // One plug-in instance; closed (opcode 1) on destruction.
@@ -91,19 +91,19 @@ public:
   explicit Plugin(Library& lib, const char* entry = "VSTPluginMain") {
     auto fn = lib.Symbol(entry);
     if (!fn) throw std::runtime_error("no entry point");
-    effect_ = fn(&Host::Callback);
-    if (!effect_) throw std::runtime_error("entry returned null");
+    aeffect = fn(&Host::Callback);
+    if (!aeffect) throw std::runtime_error("entry returned null");
   }
   ~Plugin() {
-    if (effect_) Dispatch(vst::effClose);
+    if (aeffect) Dispatch(vst::effClose);
   }
   Plugin(const Plugin&) = delete;
   Plugin& operator=(const Plugin&) = delete;
 
-  vst::AEffect* effect() { return effect_; }
+  vst::AEffect* effect() { return aeffect; }
   intptr_t Dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
                     float opt = 0.0f) {
-    return effect_->dispatcher(effect_, opcode, index, value, ptr, opt);
+    return aeffect->dispatcher(aeffect, opcode, index, value, ptr, opt);
   }
   // open, sample rate, block size, resume: what a host does before playing.
   void Start(float rate = 44100.0f, int block = 512) {
@@ -112,8 +112,8 @@ public:
     Dispatch(vst::effSetBlockSize, 0, block);
     Dispatch(vst::effMainsChanged, 0, 1);
   }
-  float Get(int index) { return effect_->getParameter(effect_, index); }
-  void Set(int index, float v) { effect_->setParameter(effect_, index, v); }
+  float Get(int index) { return aeffect->getParameter(aeffect, index); }
+  void Set(int index, float v) { aeffect->setParameter(aeffect, index, v); }
   std::string Text(int32_t opcode, int index) {
     char buf[256] = {};
     Dispatch(opcode, index, 0, buf);
@@ -136,11 +136,11 @@ public:
     left.assign(size_t(frames), 0.0f);
     right.assign(size_t(frames), 0.0f);
     float* outs[2] = {left.data(), right.data()};
-    effect_->processReplacing(effect_, nullptr, outs, frames);
+    aeffect->processReplacing(aeffect, nullptr, outs, frames);
   }
 
 private:
-  vst::AEffect* effect_ = nullptr;
+  vst::AEffect* aeffect = nullptr;
 };
 
 } // namespace testhost

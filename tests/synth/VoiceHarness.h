@@ -77,17 +77,17 @@ struct Output {
 
 class VoiceRig {
 public:
-  VoiceRig(double sampleRate, int maxBlock, int voices = 1)
-      : settings(DefaultSettings()), notes(static_cast<size_t>(voices)), sampleRate_(sampleRate),
-        maxBlock_(maxBlock) {
+  VoiceRig(double rate, int blockSize, int voices = 1)
+      : settings(DefaultSettings()), notes(static_cast<size_t>(voices)), sampleRate(rate),
+        maxBlock(blockSize) {
     context.settings = settings.data();
     context.pitchEnvelope = &pitch;
     context.provider = &SharedProvider();
-    pitch.SetSampleRate(sampleRate);
+    pitch.SetSampleRate(rate);
     for (auto& n : notes) {
       n.SetContext(&context);
-      n.SetSampleRate(sampleRate);
-      n.AllocateBuffers(maxBlock);
+      n.SetSampleRate(rate);
+      n.AllocateBuffers(blockSize);
     }
     for (int i = 0; i < kNumParams; ++i)
       Set(i, settings[i]);
@@ -126,9 +126,9 @@ public:
   // Runs one block of n frames starting at absolute frame `start`, applying
   // the events that fall into it; adds into out at offset `start`.
   void Block(long long start, int n, const std::vector<Event>& events, Output& out) {
-    left_.assign(static_cast<size_t>(n), 0.0);
-    right_.assign(static_cast<size_t>(n), 0.0);
-    bass_.assign(static_cast<size_t>(n), 0.0);
+    left.assign(static_cast<size_t>(n), 0.0);
+    right.assign(static_cast<size_t>(n), 0.0);
+    bass.assign(static_cast<size_t>(n), 0.0);
     for (int s = 0; s < n; ++s) {
       for (const Event& e : events) {
         if (e.at != start + s) continue;
@@ -144,11 +144,11 @@ public:
         if (!v.IsIdle()) v.GenerateSample();
     }
     for (auto& v : notes)
-      if (!v.IsIdle()) v.Render(left_.data(), right_.data(), bass_.data(), n);
+      if (!v.IsIdle()) v.Render(left.data(), right.data(), bass.data(), n);
     for (int s = 0; s < n; ++s) {
-      out.left[static_cast<size_t>(start + s)] += left_[static_cast<size_t>(s)];
-      out.right[static_cast<size_t>(start + s)] += right_[static_cast<size_t>(s)];
-      out.bass[static_cast<size_t>(start + s)] += bass_[static_cast<size_t>(s)];
+      out.left[static_cast<size_t>(start + s)] += left[static_cast<size_t>(s)];
+      out.right[static_cast<size_t>(start + s)] += right[static_cast<size_t>(s)];
+      out.bass[static_cast<size_t>(start + s)] += bass[static_cast<size_t>(s)];
     }
   }
 
@@ -158,9 +158,9 @@ public:
     out.left.assign(static_cast<size_t>(frames), 0.0);
     out.right.assign(static_cast<size_t>(frames), 0.0);
     out.bass.assign(static_cast<size_t>(frames), 0.0);
-    left_.reserve(static_cast<size_t>(maxBlock_));
-    right_.reserve(static_cast<size_t>(maxBlock_));
-    bass_.reserve(static_cast<size_t>(maxBlock_));
+    left.reserve(static_cast<size_t>(maxBlock));
+    right.reserve(static_cast<size_t>(maxBlock));
+    bass.reserve(static_cast<size_t>(maxBlock));
     for (long long b = 0; b < frames; b += blockSize)
       Block(b, static_cast<int>(std::min<long long>(blockSize, frames - b)), events, out);
     return out;
@@ -176,9 +176,9 @@ public:
   std::vector<Note> notes;
 
 private:
-  double sampleRate_;
-  int maxBlock_;
-  std::vector<double> left_, right_, bass_;
+  double sampleRate;
+  int maxBlock;
+  std::vector<double> left, right, bass;
 };
 
 // Rising zero crossings of x in [from, to).

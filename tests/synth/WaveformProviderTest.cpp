@@ -51,15 +51,15 @@ public:
   TempDir() {
     char pattern[] = "/tmp/thud-synth-XXXXXX";
     const char* made = mkdtemp(pattern);
-    path_ = made ? made : "";
+    dirPath = made ? made : "";
   }
   ~TempDir() {
-    if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
+    if (!dirPath.empty()) std::system(("rm -rf '" + dirPath + "'").c_str());
   }
-  const std::string& path() const { return path_; }
+  const std::string& Path() const { return dirPath; }
 
 private:
-  std::string path_;
+  std::string dirPath;
 };
 
 void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
@@ -362,8 +362,8 @@ TEST(WaveformProvider, MissingFolderKeepsBuiltInUserTables) {
 
 TEST(WaveformProvider, UserFolderRawFiles) {
   TempDir dir;
-  ASSERT_FALSE(dir.path().empty());
-  const std::string folder = dir.path() + "/waveforms/";
+  ASSERT_FALSE(dir.Path().empty());
+  const std::string folder = dir.Path() + "/waveforms/";
   ASSERT_EQ(0, mkdir(folder.c_str(), 0755));
 
   // user01: full table (plus extra data that must be cut), one NaN.
@@ -389,7 +389,7 @@ TEST(WaveformProvider, UserFolderRawFiles) {
   WriteDoubles(folder + "user10.raw", ramp);
 
   WaveformProvider fresh;
-  auto p = BuiltProvider(dir.path());
+  auto p = BuiltProvider(dir.Path());
 
   const double* t1 = p->UserTable(1);
   EXPECT_EQ(t1[10], 0.0);
@@ -423,7 +423,7 @@ TEST(WaveformProvider, UserFolderRawFiles) {
     EXPECT_NEAR(PeakOf(p->UserTable(n)), 0.997, 1e-15);
 
   // A second build from the same folder gives the same tables.
-  auto again = BuiltProvider(dir.path());
+  auto again = BuiltProvider(dir.Path());
   for (int n = 1; n <= 15; ++n)
     EXPECT_EQ(0, std::memcmp(p->UserTable(n), again->UserTable(n), N * sizeof(double))) << n;
 }
@@ -435,8 +435,8 @@ TEST(WaveformProvider, WavFiles) {
 
   // Mono, 8 frames: stretched from 8 entries.
   std::vector<int> mono = {0, 16384, 32767, 16384, 0, -16384, -32767, -16384};
-  WriteBytes(dir.path() + "/mono.wav", MakeWav(1, 16, mono));
-  ASSERT_TRUE(p.LoadWaveformFile(dir.path() + "/mono.wav", table.data()));
+  WriteBytes(dir.Path() + "/mono.wav", MakeWav(1, 16, mono));
+  ASSERT_TRUE(p.LoadWaveformFile(dir.Path() + "/mono.wav", table.data()));
   std::vector<double> src(8);
   for (int i = 0; i < 8; ++i)
     src[i] = mono[i] / 32767.0;
@@ -453,29 +453,29 @@ TEST(WaveformProvider, WavFiles) {
     stereo.push_back((k % 200) * 100 - 10000);
     stereo.push_back(8000 - (k % 50) * 300);
   }
-  WriteBytes(dir.path() + "/stereo.wav", MakeWav(2, 16, stereo));
-  ASSERT_TRUE(p.LoadWaveformFile(dir.path() + "/stereo.wav", table.data()));
+  WriteBytes(dir.Path() + "/stereo.wav", MakeWav(2, 16, stereo));
+  ASSERT_TRUE(p.LoadWaveformFile(dir.Path() + "/stereo.wav", table.data()));
   for (int k = 0; k < N; k += 7)
     ASSERT_DOUBLE_EQ(table[k], stereo[2 * k] / 32767.0 + 0.5 * (stereo[2 * k + 1] / 32767.0)) << k;
 
   // Rejected: 8-bit data, three channels, not RIFF, missing file.
   std::vector<double> before = table;
-  WriteBytes(dir.path() + "/eight.wav", MakeWav(1, 8, mono));
-  WriteBytes(dir.path() + "/three.wav", MakeWav(3, 16, {1, 2, 3, 4, 5, 6}));
+  WriteBytes(dir.Path() + "/eight.wav", MakeWav(1, 8, mono));
+  WriteBytes(dir.Path() + "/three.wav", MakeWav(3, 16, {1, 2, 3, 4, 5, 6}));
   auto junk = MakeWav(1, 16, mono);
   std::memcpy(&junk[0], "RIFX", 4);
-  WriteBytes(dir.path() + "/junk.wav", junk);
-  WriteBytes(dir.path() + "/tiny.wav", {'R', 'I'});
+  WriteBytes(dir.Path() + "/junk.wav", junk);
+  WriteBytes(dir.Path() + "/tiny.wav", {'R', 'I'});
   for (const char* name : {"/eight.wav", "/three.wav", "/junk.wav", "/tiny.wav", "/missing.wav"})
-    EXPECT_FALSE(p.LoadWaveformFile(dir.path() + name, table.data())) << name;
-  EXPECT_FALSE(p.LoadWaveformFile(dir.path() + "/missing.raw", table.data()));
+    EXPECT_FALSE(p.LoadWaveformFile(dir.Path() + name, table.data())) << name;
+  EXPECT_FALSE(p.LoadWaveformFile(dir.Path() + "/missing.raw", table.data()));
   EXPECT_EQ(table, before);
 
   // A data size larger than the file reads zeros, never past the buffer.
   auto liar = MakeWav(1, 16, mono);
   Put32(liar, 40, 0xFFFFFFF0u);
-  WriteBytes(dir.path() + "/liar.wav", liar);
-  ASSERT_TRUE(p.LoadWaveformFile(dir.path() + "/liar.wav", table.data()));
+  WriteBytes(dir.Path() + "/liar.wav", liar);
+  ASSERT_TRUE(p.LoadWaveformFile(dir.Path() + "/liar.wav", table.data()));
   EXPECT_DOUBLE_EQ(table[2], 1.0);
   EXPECT_EQ(table[100], 0.0);
 }
