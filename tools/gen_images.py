@@ -902,9 +902,7 @@ def gear(X, Y, cx, cy, r_out, r_in, teeth, tooth_frac=0.45):
     rho, th = polar(X, Y, cx, cy)
     ph = (np.radians(th) * teeth / (2 * math.pi)) % 1.0
     tooth = np.abs(ph - 0.5) < tooth_frac / 2
-    r_edge = np.where(tooth, r_out, r_in)
-    # Soft transition between tooth and gap.
-    return rho - r_edge
+    return rho - np.where(tooth, r_out, r_in)
 
 
 def logo():
