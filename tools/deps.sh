@@ -8,6 +8,7 @@ packages=(
   libsndfile1-dev libsmf-dev
   libpng-dev zlib1g-dev
   libfreetype-dev libfontconfig-dev fonts-liberation
+  python3-pil python3-numpy fonts-dejavu-core # tools/gen_images.py
   libx11-dev
   locales
 )

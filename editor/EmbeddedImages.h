@@ -1,0 +1,20 @@
+#pragma once
+// The editor's PNG images, embedded in the plug-in module and found by resource
+// number. Read-only static data: callable from any thread, allocates nothing.
+#include <cstddef>
+
+struct EmbeddedImage {
+  int number;                 // resource number
+  const char* fileName;       // path under resources/img/grindwerk/
+  const unsigned char* begin; // PNG bytes [begin, end)
+  const unsigned char* end;
+};
+
+// Every embedded entry in list order (generated from images.list at build time).
+// Two numbers may share the same bytes.
+const EmbeddedImage* EmbeddedImages(size_t* count);
+
+// Finds the PNG bytes of a resource number. False, with the outputs untouched,
+// for a number that is not embedded. fileName may be null.
+bool FindEmbeddedImage(int number, const unsigned char** bytes, size_t* size,
+                       const char** fileName = nullptr);
