@@ -21,21 +21,21 @@ ParamInfo bandParamInfo(int index, int maxOrder) {
   }
 }
 
-BandPassBase::BandPassBase(int maxOrder)
-    : PoleZeroDesign(maxOrder, 2 * maxOrder), m_maxOrder(maxOrder) {}
+BandPassBase::BandPassBase(int largestOrder)
+    : PoleZeroDesign(largestOrder, 2 * largestOrder), maxOrder(largestOrder) {}
 
 void BandPassBase::setParams(const FilterParams& p) {
-  m_prototype.design(order(p[1], m_maxOrder), m_analog);
-  bandPassTransform(p[2] / p[0], p[3] / p[0], m_digital, m_analog);
+  prototype.design(order(p[1], maxOrder), analog);
+  bandPassTransform(p[2] / p[0], p[3] / p[0], digital, analog);
   buildCascade();
 }
 
-BandStopBase::BandStopBase(int maxOrder)
-    : PoleZeroDesign(maxOrder, 2 * maxOrder), m_maxOrder(maxOrder) {}
+BandStopBase::BandStopBase(int largestOrder)
+    : PoleZeroDesign(largestOrder, 2 * largestOrder), maxOrder(largestOrder) {}
 
 void BandStopBase::setParams(const FilterParams& p) {
-  m_prototype.design(order(p[1], m_maxOrder), m_analog);
-  bandStopTransform(p[2] / p[0], p[3] / p[0], m_digital, m_analog);
+  prototype.design(order(p[1], maxOrder), analog);
+  bandStopTransform(p[2] / p[0], p[3] / p[0], digital, analog);
   buildCascade();
 }
 

@@ -7,35 +7,35 @@
 namespace Dsp {
 namespace Butterworth {
 
-void LowPassPrototype::design(int order, PoleZeroLayout& analog) {
-  if (order == m_order) return;
-  m_order = order;
+void LowPassPrototype::design(int newOrder, PoleZeroLayout& analog) {
+  if (newOrder == order) return;
+  order = newOrder;
   analog.reset();
-  const double n2 = 2.0 * order;
-  for (int i = 0; i < order / 2; ++i) {
+  const double n2 = 2.0 * newOrder;
+  for (int i = 0; i < newOrder / 2; ++i) {
     const double theta = kPi / 2 + (2 * i + 1) * kPi / n2;
     analog.addConjugatePairs(std::polar(1.0, theta), infinityRoot());
   }
-  if (order & 1) analog.addSingle(-1.0, infinityRoot());
+  if (newOrder & 1) analog.addSingle(-1.0, infinityRoot());
   analog.setNormal(0.0, 1.0);
 }
 
-void LowShelfPrototype::design(int order, double gainDb, PoleZeroLayout& analog) {
-  if (order == m_order && gainDb == m_gainDb) return;
-  m_order = order;
-  m_gainDb = gainDb;
+void LowShelfPrototype::design(int newOrder, double newGainDb, PoleZeroLayout& analog) {
+  if (newOrder == order && newGainDb == gainDb) return;
+  order = newOrder;
+  gainDb = newGainDb;
   analog.reset();
-  const double n2 = 2.0 * order;
-  const double g = std::pow(10.0, gainDb / 20.0);
+  const double n2 = 2.0 * newOrder;
+  const double g = std::pow(10.0, newGainDb / 20.0);
   const double d = std::pow(g, 1.0 / n2);
   const double gp = -1.0 / d;
   const double gz = -d;
-  for (int i = 0; i < order / 2; ++i) {
+  for (int i = 0; i < newOrder / 2; ++i) {
     const double theta = kPi * (0.5 - (2 * i + 1) / n2);
     const std::complex<double> c = std::polar(1.0, theta);
     analog.addConjugatePairs(gp * c, gz * c);
   }
-  if (order & 1) analog.addSingle(gp, gz);
+  if (newOrder & 1) analog.addSingle(gp, gz);
   analog.setNormal(kPi, 1.0);
 }
 

@@ -13,7 +13,7 @@ public:
   void design(int order, PoleZeroLayout& analog);
 
 private:
-  int m_order = -1;
+  int order = -1;
 };
 
 // Analog Butterworth low shelf of order n: gain `gainDb` at 0 rad/s, 1 at
@@ -24,8 +24,8 @@ public:
   void design(int order, double gainDb, PoleZeroLayout& analog);
 
 private:
-  int m_order = -1;
-  double m_gainDb = 0;
+  int order = -1;
+  double gainDb = 0;
 };
 
 } // namespace Butterworth

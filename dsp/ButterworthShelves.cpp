@@ -26,34 +26,34 @@ ParamInfo shelfParamInfo(int index, int maxOrder) {
 
 } // namespace
 
-LowShelfBase::LowShelfBase(int maxOrder)
-    : PoleZeroDesign(maxOrder, maxOrder), m_maxOrder(maxOrder) {}
+LowShelfBase::LowShelfBase(int largestOrder)
+    : PoleZeroDesign(largestOrder, largestOrder), maxOrder(largestOrder) {}
 
 ParamInfo LowShelfBase::paramInfo(int index, int maxOrder) {
   return shelfParamInfo(index, maxOrder);
 }
 
 void LowShelfBase::setParams(const FilterParams& p) {
-  m_prototype.design(order(p[1], m_maxOrder), p[3], m_analog);
-  lowPassTransform(p[2] / p[0], m_digital, m_analog);
+  prototype.design(order(p[1], maxOrder), p[3], analog);
+  lowPassTransform(p[2] / p[0], digital, analog);
   buildCascade();
 }
 
-HighShelfBase::HighShelfBase(int maxOrder)
-    : PoleZeroDesign(maxOrder, maxOrder), m_maxOrder(maxOrder) {}
+HighShelfBase::HighShelfBase(int largestOrder)
+    : PoleZeroDesign(largestOrder, largestOrder), maxOrder(largestOrder) {}
 
 ParamInfo HighShelfBase::paramInfo(int index, int maxOrder) {
   return shelfParamInfo(index, maxOrder);
 }
 
 void HighShelfBase::setParams(const FilterParams& p) {
-  m_prototype.design(order(p[1], m_maxOrder), p[3], m_analog);
-  highPassTransform(p[2] / p[0], m_digital, m_analog);
+  prototype.design(order(p[1], maxOrder), p[3], analog);
+  highPassTransform(p[2] / p[0], digital, analog);
   buildCascade();
 }
 
-BandShelfBase::BandShelfBase(int maxOrder)
-    : PoleZeroDesign(maxOrder, 2 * maxOrder), m_maxOrder(maxOrder) {}
+BandShelfBase::BandShelfBase(int largestOrder)
+    : PoleZeroDesign(largestOrder, 2 * largestOrder), maxOrder(largestOrder) {}
 
 ParamInfo BandShelfBase::paramInfo(int index, int maxOrder) {
   switch (index) {
@@ -74,9 +74,9 @@ ParamInfo BandShelfBase::paramInfo(int index, int maxOrder) {
 
 void BandShelfBase::setParams(const FilterParams& p) {
   const double fc = p[2] / p[0];
-  m_prototype.design(order(p[1], m_maxOrder), p[4], m_analog);
-  bandPassTransform(fc, p[3] / p[0], m_digital, m_analog);
-  m_digital.setNormal(fc < 0.25 ? kPi : 0.0, 1.0);
+  prototype.design(order(p[1], maxOrder), p[4], analog);
+  bandPassTransform(fc, p[3] / p[0], digital, analog);
+  digital.setNormal(fc < 0.25 ? kPi : 0.0, 1.0);
   buildCascade();
 }
 

@@ -20,8 +20,8 @@ public:
   void setParams(const FilterParams& params);
 
 private:
-  LowShelfPrototype m_prototype;
-  int m_maxOrder;
+  LowShelfPrototype prototype;
+  int maxOrder;
 };
 
 // Parameters: SampleRate, Order, Frequency (cutoff), Gain.
@@ -34,8 +34,8 @@ public:
   void setParams(const FilterParams& params);
 
 private:
-  LowShelfPrototype m_prototype;
-  int m_maxOrder;
+  LowShelfPrototype prototype;
+  int maxOrder;
 };
 
 // Parameters: SampleRate, Order, Frequency (centre), BandwidthHz, Gain.
@@ -48,8 +48,8 @@ public:
   void setParams(const FilterParams& params);
 
 private:
-  LowShelfPrototype m_prototype;
-  int m_maxOrder;
+  LowShelfPrototype prototype;
+  int maxOrder;
 };
 
 template <int MaxOrder> class LowShelf : public LowShelfBase {

@@ -23,18 +23,18 @@ void pairTerms(const std::complex<double>& r1, const std::complex<double>& r2, d
 
 } // namespace
 
-Cascade::Cascade(int maxStages) : m_maxStages(std::clamp(maxStages, 1, kMaxStages)) {}
+Cascade::Cascade(int maxStages) : capacity(std::clamp(maxStages, 1, kMaxStages)) {}
 
 void Cascade::setSingleStage(const BiquadStage& stage) {
-  m_stages[0] = stage;
-  m_numStages = 1;
+  biquads[0] = stage;
+  stageCount = 1;
 }
 
 void Cascade::setLayout(const PoleZeroLayout& layout) {
-  m_numStages = std::min(layout.numEntries(), m_maxStages);
-  for (int i = 0; i < m_numStages; ++i) {
+  stageCount = std::min(layout.numEntries(), capacity);
+  for (int i = 0; i < stageCount; ++i) {
     const PoleZeroPair& entry = layout[i];
-    BiquadStage& s = m_stages[i];
+    BiquadStage& s = biquads[i];
     s.a0 = 1.0;
     if (entry.isSingle()) {
       s.a1 = -entry.pole1.real();
@@ -48,14 +48,14 @@ void Cascade::setLayout(const PoleZeroLayout& layout) {
       s.b0 = 1.0;
     }
   }
-  if (m_numStages == 0) return;
+  if (stageCount == 0) return;
 
   const double magnitude = std::abs(response(layout.normalW() / kTwoPi));
   const double scale = layout.normalGain() / magnitude;
   if (!std::isfinite(scale)) return;
-  m_stages[0].b0 *= scale;
-  m_stages[0].b1 *= scale;
-  m_stages[0].b2 *= scale;
+  biquads[0].b0 *= scale;
+  biquads[0].b1 *= scale;
+  biquads[0].b2 *= scale;
 }
 
 std::complex<double> Cascade::response(double f) const {
@@ -63,8 +63,8 @@ std::complex<double> Cascade::response(double f) const {
   const std::complex<double> z1 = std::polar(1.0, -w);
   const std::complex<double> z2 = std::polar(1.0, -2.0 * w);
   std::complex<double> h = 1.0;
-  for (int i = 0; i < m_numStages; ++i) {
-    const BiquadStage& s = m_stages[i];
+  for (int i = 0; i < stageCount; ++i) {
+    const BiquadStage& s = biquads[i];
     h *= (s.b0 + s.b1 * z1 + s.b2 * z2) / (1.0 + s.a1 * z1 + s.a2 * z2);
   }
   return h;

@@ -14,10 +14,10 @@ public:
 
   explicit Cascade(int maxStages = kMaxStages);
 
-  int maxStages() const { return m_maxStages; }
-  int numStages() const { return m_numStages; }
-  const BiquadStage& stage(int index) const { return m_stages[index]; }
-  const BiquadStage* stages() const { return m_stages; }
+  int maxStages() const { return capacity; }
+  int numStages() const { return stageCount; }
+  const BiquadStage& stage(int index) const { return biquads[index]; }
+  const BiquadStage* stages() const { return biquads; }
 
   // A single stage set directly (the cookbook designs).
   void setSingleStage(const BiquadStage& stage);
@@ -31,9 +31,9 @@ public:
   std::complex<double> response(double f) const;
 
 private:
-  BiquadStage m_stages[kMaxStages];
-  int m_maxStages;
-  int m_numStages = 0;
+  BiquadStage biquads[kMaxStages];
+  int capacity;
+  int stageCount = 0;
 };
 
 } // namespace Dsp

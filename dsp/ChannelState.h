@@ -19,19 +19,19 @@ public:
 
   // Clears the stage values; the offset keeps running.
   void reset() {
-    for (State& s : m_stages)
+    for (State& s : states)
       s.reset();
   }
 
   // One sample through the cascade.
   double processSample(double x, const Cascade& cascade) {
-    m_offset = -m_offset;
+    offset = -offset;
     const int count = cascade.numStages();
     const BiquadStage* stages = cascade.stages();
     if (count <= 0) return x;
-    x = m_stages[0].process(x, stages[0], m_offset);
+    x = states[0].process(x, stages[0], offset);
     for (int i = 1; i < count; ++i)
-      x = m_stages[i].process(x, stages[i], m_offset * nyquistDenominator(stages[i]));
+      x = states[i].process(x, stages[i], offset * nyquistDenominator(stages[i]));
     return x;
   }
 
@@ -61,27 +61,27 @@ private:
     State s[N];
     for (int j = 0; j < N; ++j) {
       k[j] = cascade.stage(j);
-      s[j] = m_stages[j];
+      s[j] = states[j];
     }
     double scale[N];
     scale[0] = 1.0;
     for (int j = 1; j < N; ++j)
       scale[j] = nyquistDenominator(k[j]);
-    double offset = m_offset;
+    double stageOffset = offset;
     for (int i = 0; i < count; ++i) {
-      offset = -offset;
+      stageOffset = -stageOffset;
       double x = double(data[i]);
       for (int j = 0; j < N; ++j)
-        x = s[j].process(x, k[j], offset * scale[j]);
+        x = s[j].process(x, k[j], stageOffset * scale[j]);
       data[i] = Sample(x);
     }
     for (int j = 0; j < N; ++j)
-      m_stages[j] = s[j];
-    m_offset = offset;
+      states[j] = s[j];
+    offset = stageOffset;
   }
 
-  State m_stages[Cascade::kMaxStages];
-  double m_offset = kInitialOffset;
+  State states[Cascade::kMaxStages];
+  double offset = kInitialOffset;
 };
 
 } // namespace Dsp

@@ -21,20 +21,21 @@ ParamInfo passParamInfo(int index, int maxOrder) {
   }
 }
 
-LowPassBase::LowPassBase(int maxOrder) : PoleZeroDesign(maxOrder, maxOrder), m_maxOrder(maxOrder) {}
+LowPassBase::LowPassBase(int largestOrder)
+    : PoleZeroDesign(largestOrder, largestOrder), maxOrder(largestOrder) {}
 
 void LowPassBase::setParams(const FilterParams& p) {
-  m_prototype.design(order(p[1], m_maxOrder), p[3], m_analog);
-  lowPassTransform(p[2] / p[0], m_digital, m_analog);
+  prototype.design(order(p[1], maxOrder), p[3], analog);
+  lowPassTransform(p[2] / p[0], digital, analog);
   buildCascade();
 }
 
-HighPassBase::HighPassBase(int maxOrder)
-    : PoleZeroDesign(maxOrder, maxOrder), m_maxOrder(maxOrder) {}
+HighPassBase::HighPassBase(int largestOrder)
+    : PoleZeroDesign(largestOrder, largestOrder), maxOrder(largestOrder) {}
 
 void HighPassBase::setParams(const FilterParams& p) {
-  m_prototype.design(order(p[1], m_maxOrder), p[3], m_analog);
-  highPassTransform(p[2] / p[0], m_digital, m_analog);
+  prototype.design(order(p[1], maxOrder), p[3], analog);
+  highPassTransform(p[2] / p[0], digital, analog);
   buildCascade();
 }
 

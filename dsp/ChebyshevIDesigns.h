@@ -21,8 +21,8 @@ public:
   void setParams(const FilterParams& params);
 
 private:
-  LowPassPrototype m_prototype;
-  int m_maxOrder;
+  LowPassPrototype prototype;
+  int maxOrder;
 };
 
 class HighPassBase : public PoleZeroDesign {
@@ -33,8 +33,8 @@ public:
   void setParams(const FilterParams& params);
 
 private:
-  LowPassPrototype m_prototype;
-  int m_maxOrder;
+  LowPassPrototype prototype;
+  int maxOrder;
 };
 
 template <int MaxOrder> class LowPass : public LowPassBase {

@@ -14,8 +14,8 @@ public:
   void design(int order, double rippleDb, PoleZeroLayout& analog);
 
 private:
-  int m_order = -1;
-  double m_rippleDb = 0;
+  int order = -1;
+  double rippleDb = 0;
 };
 
 } // namespace ChebyshevI

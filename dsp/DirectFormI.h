@@ -7,24 +7,24 @@ namespace Dsp {
 // Per-stage state of the direct form I recursion.
 class DirectFormI {
 public:
-  void reset() { m_x2 = m_y2 = m_x1 = m_y1 = 0.0; }
+  void reset() { x2 = y2 = x1 = y1 = 0.0; }
 
   // One sample through one stage; `offset` is the channel's anti-denormal
   // offset (see ChannelState).
   double process(double in, const BiquadStage& s, double offset) {
-    const double out = s.b0 * in + s.b1 * m_x1 + s.b2 * m_x2 - s.a1 * m_y1 - s.a2 * m_y2 + offset;
-    m_x2 = m_x1;
-    m_x1 = in;
-    m_y2 = m_y1;
-    m_y1 = out;
+    const double out = s.b0 * in + s.b1 * x1 + s.b2 * x2 - s.a1 * y1 - s.a2 * y2 + offset;
+    x2 = x1;
+    x1 = in;
+    y2 = y1;
+    y1 = out;
     return out;
   }
 
 private:
-  double m_x2 = 0.0;
-  double m_y2 = 0.0;
-  double m_x1 = 0.0;
-  double m_y1 = 0.0;
+  double x2 = 0.0;
+  double y2 = 0.0;
+  double x1 = 0.0;
+  double y1 = 0.0;
 };
 
 } // namespace Dsp

@@ -7,21 +7,21 @@ namespace Dsp {
 // Per-stage state of the direct form II recursion.
 class DirectFormII {
 public:
-  void reset() { m_d1 = m_d2 = 0.0; }
+  void reset() { d1 = d2 = 0.0; }
 
   // One sample through one stage; `offset` is the channel's anti-denormal
   // offset (see ChannelState).
   double process(double in, const BiquadStage& s, double offset) {
-    const double w = in - s.a1 * m_d1 - s.a2 * m_d2 + offset;
-    const double out = s.b0 * w + s.b1 * m_d1 + s.b2 * m_d2;
-    m_d2 = m_d1;
-    m_d1 = w;
+    const double w = in - s.a1 * d1 - s.a2 * d2 + offset;
+    const double out = s.b0 * w + s.b1 * d1 + s.b2 * d2;
+    d2 = d1;
+    d1 = w;
     return out;
   }
 
 private:
-  double m_d1 = 0.0;
-  double m_d2 = 0.0;
+  double d1 = 0.0;
+  double d2 = 0.0;
 };
 
 } // namespace Dsp

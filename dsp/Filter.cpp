@@ -7,7 +7,7 @@ Filter::~Filter() = default;
 void Filter::setTransitionSamples(int) {}
 
 void Filter::setParams(const FilterParams& params) {
-  m_params = params;
+  currentParams = params;
   applyParams(params);
 }
 

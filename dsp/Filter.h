@@ -38,7 +38,7 @@ public:
   // Glide length in samples; only smoothed designs use it.
   virtual void setTransitionSamples(int samples);
 
-  const FilterParams& params() const { return m_params; }
+  const FilterParams& params() const { return currentParams; }
   // Stores `params`, then applies them.
   void setParams(const FilterParams& params);
   // Index of the last parameter of the given kind, or -1.
@@ -47,7 +47,7 @@ public:
   FilterParams defaultParams() const;
 
 protected:
-  FilterParams m_params;
+  FilterParams currentParams;
 };
 
 } // namespace Dsp

@@ -13,7 +13,7 @@ public:
   int channelCount() const override { return Channels; }
 
   void reset() override {
-    for (ChannelState<State>& s : m_state)
+    for (ChannelState<State>& s : state)
       s.reset();
   }
 
@@ -24,12 +24,12 @@ protected:
   // Samples [begin, end) of every channel through the main design's cascade.
   template <class Sample> void processMain(int begin, int end, Sample* const* channels) {
     if (end <= begin) return;
-    const Cascade& cascade = this->m_design.cascade();
+    const Cascade& cascade = this->design.cascade();
     for (int c = 0; c < Channels; ++c)
-      m_state[c].process(end - begin, channels[c] + begin, cascade);
+      state[c].process(end - begin, channels[c] + begin, cascade);
   }
 
-  ChannelState<State> m_state[Channels];
+  ChannelState<State> state[Channels];
 };
 
 } // namespace Dsp

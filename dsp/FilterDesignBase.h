@@ -17,12 +17,12 @@ public:
   const char* name() const override { return DesignClass::name(); }
   int paramCount() const override { return DesignClass::kParamCount; }
   ParamInfo paramInfo(int index) const override { return DesignClass::paramInfo(index); }
-  PoleZeros poleZeros() const override { return m_design.poleZeros(); }
-  std::complex<double> response(double f) const override { return m_design.cascade().response(f); }
-  void applyParams(const FilterParams& params) override { m_design.setParams(params); }
+  PoleZeros poleZeros() const override { return design.poleZeros(); }
+  std::complex<double> response(double f) const override { return design.cascade().response(f); }
+  void applyParams(const FilterParams& params) override { design.setParams(params); }
 
 protected:
-  DesignClass m_design;
+  DesignClass design;
 };
 
 } // namespace Dsp

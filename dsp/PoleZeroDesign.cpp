@@ -3,13 +3,13 @@
 namespace Dsp {
 
 PoleZeroDesign::PoleZeroDesign(int analogRoots, int digitalRoots)
-    : m_analog(analogRoots), m_digital(digitalRoots), m_cascade((digitalRoots + 1) / 2) {}
+    : analog(analogRoots), digital(digitalRoots), designCascade((digitalRoots + 1) / 2) {}
 
 PoleZeros PoleZeroDesign::poleZeros() const {
   PoleZeros result;
-  result.count = m_cascade.numStages();
+  result.count = designCascade.numStages();
   for (int i = 0; i < result.count; ++i)
-    result.entries[i] = m_digital[i];
+    result.entries[i] = digital[i];
   return result;
 }
 

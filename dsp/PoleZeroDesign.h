@@ -12,11 +12,11 @@ class PoleZeroDesign {
 public:
   PoleZeroDesign(int analogRoots, int digitalRoots);
 
-  const Cascade& cascade() const { return m_cascade; }
+  const Cascade& cascade() const { return designCascade; }
   PoleZeros poleZeros() const;
 
-  const PoleZeroLayout& analogLayout() const { return m_analog; }
-  const PoleZeroLayout& digitalLayout() const { return m_digital; }
+  const PoleZeroLayout& analogLayout() const { return analog; }
+  const PoleZeroLayout& digitalLayout() const { return digital; }
 
   // The Order parameter as used by a design: truncated towards zero and held
   // to 1..maxOrder (the layouts have room for maxOrder roots only).
@@ -24,11 +24,11 @@ public:
 
 protected:
   // Stages and normalisation from the digital layout.
-  void buildCascade() { m_cascade.setLayout(m_digital); }
+  void buildCascade() { designCascade.setLayout(digital); }
 
-  PoleZeroLayout m_analog;
-  PoleZeroLayout m_digital;
-  Cascade m_cascade;
+  PoleZeroLayout analog;
+  PoleZeroLayout digital;
+  Cascade designCascade;
 };
 
 } // namespace Dsp

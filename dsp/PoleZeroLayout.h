@@ -25,26 +25,26 @@ public:
   // Two roots given explicitly.
   void addPair(const PoleZeroPair& pair);
 
-  int maxRoots() const { return m_maxRoots; }
-  int numRoots() const { return m_numRoots; }
-  int numEntries() const { return (m_numRoots + 1) / 2; }
-  const PoleZeroPair& operator[](int index) const { return m_entries[index]; }
+  int maxRoots() const { return capacity; }
+  int numRoots() const { return rootCount; }
+  int numEntries() const { return (rootCount + 1) / 2; }
+  const PoleZeroPair& operator[](int index) const { return entries[index]; }
 
-  double normalW() const { return m_normalW; }
-  double normalGain() const { return m_normalGain; }
+  double normalW() const { return normalFrequency; }
+  double normalGain() const { return normalMagnitude; }
   void setNormal(double w, double gain) {
-    m_normalW = w;
-    m_normalGain = gain;
+    normalFrequency = w;
+    normalMagnitude = gain;
   }
 
 private:
   bool hasRoom(int roots) const;
 
-  PoleZeroPair m_entries[kMaxEntries];
-  int m_maxRoots;
-  int m_numRoots = 0;
-  double m_normalW = 0;
-  double m_normalGain = 1;
+  PoleZeroPair entries[kMaxEntries];
+  int capacity;
+  int rootCount = 0;
+  double normalFrequency = 0;
+  double normalMagnitude = 1;
 };
 
 } // namespace Dsp

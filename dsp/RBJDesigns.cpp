@@ -42,7 +42,7 @@ ParamInfo biquadParamInfo(int index, ParamInfo (*frequency)(), ParamInfo (*q)())
 PoleZeros BiquadBase::poleZeros() const {
   PoleZeros result;
   result.count = 1;
-  const BiquadStage& s = m_cascade.stage(0);
+  const BiquadStage& s = designCascade.stage(0);
   PoleZeroPair& e = result.entries[0];
   quadraticRoots(1.0, s.a1, s.a2, e.pole1, e.pole2);
   quadraticRoots(s.b0, s.b1, s.b2, e.zero1, e.zero2);
@@ -61,7 +61,7 @@ BiquadBase::Terms BiquadBase::terms(const FilterParams& p) {
 void BiquadBase::setStage(const Terms& t, double b0, double b1, double b2) {
   BiquadStage stage;
   stage.setCoefficients(1.0 + t.alpha, -2.0 * t.cs, 1.0 - t.alpha, b0, b1, b2);
-  m_cascade.setSingleStage(stage);
+  designCascade.setSingleStage(stage);
 }
 
 ParamInfo LowPass::paramInfo(int index) {

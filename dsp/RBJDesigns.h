@@ -16,9 +16,9 @@ class BiquadBase {
 public:
   static constexpr int kParamCount = 3;
 
-  BiquadBase() : m_cascade(1) {}
+  BiquadBase() : designCascade(1) {}
 
-  const Cascade& cascade() const { return m_cascade; }
+  const Cascade& cascade() const { return designCascade; }
   // The roots of the biquad's denominator and numerator, as one entry.
   PoleZeros poleZeros() const;
 
@@ -32,7 +32,7 @@ protected:
   // all but a0 divided by a0.
   void setStage(const Terms& t, double b0, double b1, double b2);
 
-  Cascade m_cascade;
+  Cascade designCascade;
 };
 
 // Parameters: SampleRate, Frequency (cutoff), Q.

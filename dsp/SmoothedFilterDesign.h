@@ -16,64 +16,64 @@ public:
   static constexpr int kDefaultTransitionSamples = 512;
 
   explicit SmoothedFilterDesign(int transitionSamples = kDefaultTransitionSamples)
-      : m_transitionSamples(std::max(0, transitionSamples)) {}
+      : glideSamples(std::max(0, transitionSamples)) {}
 
   void applyParams(const FilterParams& params) override {
-    if (m_remainingSamples < 0) {
-      m_remainingSamples = 0;
-      m_transitionParams = params;
+    if (samplesLeft < 0) {
+      samplesLeft = 0;
+      glideParams = params;
     } else {
-      m_remainingSamples = m_transitionSamples;
+      samplesLeft = glideSamples;
     }
-    m_targetParams = params;
-    this->m_design.setParams(params);
+    targetParams = params;
+    this->design.setParams(params);
   }
 
   // Before the first application the filter stays unapplied, so that
   // application still takes effect at once instead of gliding from an empty
   // parameter block.
   void setTransitionSamples(int samples) override {
-    m_transitionSamples = std::max(0, samples);
-    if (m_remainingSamples >= 0) m_remainingSamples = m_transitionSamples;
+    glideSamples = std::max(0, samples);
+    if (samplesLeft >= 0) samplesLeft = glideSamples;
   }
 
   void process(int count, double* const* channels) override { processSmoothed(count, channels); }
   void process(int count, float* const* channels) override { processSmoothed(count, channels); }
 
-  int transitionSamples() const { return m_transitionSamples; }
+  int transitionSamples() const { return glideSamples; }
   // Samples left in the current glide; 0 when settled, -1 before any parameters.
-  int remainingSamples() const { return m_remainingSamples; }
+  int remainingSamples() const { return samplesLeft; }
   // Where the coefficients currently stand in the parameter domain.
-  const FilterParams& transitionParams() const { return m_transitionParams; }
+  const FilterParams& transitionParams() const { return glideParams; }
 
 private:
   template <class Sample> void processSmoothed(int count, Sample* const* channels) {
-    const int glide = std::max(0, std::min(count, m_remainingSamples));
+    const int glide = std::max(0, std::min(count, samplesLeft));
     if (glide > 0) {
       const int paramCount = std::min(DesignClass::kParamCount, int(FilterParams::kMaxParams));
-      const double remaining = m_remainingSamples;
+      const double remaining = samplesLeft;
       double step[FilterParams::kMaxParams];
       for (int k = 0; k < paramCount; ++k)
-        step[k] = (m_targetParams[k] - m_transitionParams[k]) / remaining;
+        step[k] = (targetParams[k] - glideParams[k]) / remaining;
       for (int i = 0; i < glide; ++i) {
         for (int k = 0; k < paramCount; ++k)
-          m_transitionParams[k] += step[k];
-        m_transitionDesign.setParams(m_transitionParams);
-        const Cascade& cascade = m_transitionDesign.cascade();
+          glideParams[k] += step[k];
+        transitionDesign.setParams(glideParams);
+        const Cascade& cascade = transitionDesign.cascade();
         for (int c = 0; c < Channels; ++c)
-          channels[c][i] = Sample(this->m_state[c].processSample(double(channels[c][i]), cascade));
+          channels[c][i] = Sample(this->state[c].processSample(double(channels[c][i]), cascade));
       }
-      m_remainingSamples -= glide;
+      samplesLeft -= glide;
     }
-    if (m_remainingSamples == 0) m_transitionParams = m_targetParams;
+    if (samplesLeft == 0) glideParams = targetParams;
     this->processMain(glide, count, channels);
   }
 
-  DesignClass m_transitionDesign;
-  FilterParams m_transitionParams;
-  FilterParams m_targetParams;
-  int m_transitionSamples;
-  int m_remainingSamples = -1;
+  DesignClass transitionDesign;
+  FilterParams glideParams;
+  FilterParams targetParams;
+  int glideSamples;
+  int samplesLeft = -1;
 };
 
 } // namespace Dsp
