@@ -1,4 +1,6 @@
 #pragma once
+// One second-order filter section (coefficients only, no state).
+// Plain value type: no allocation, no lock; safe to copy between threads.
 
 #include <complex>
 

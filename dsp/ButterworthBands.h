@@ -1,4 +1,6 @@
 #pragma once
+// Butterworth band-pass and band-stop designs (centre and width in Hz).
+// Design code runs where parameters change; it allocates nothing and holds no lock.
 
 #include "dsp/ButterworthPrototypes.h"
 #include "dsp/FilterKind.h"

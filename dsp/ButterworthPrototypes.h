@@ -1,4 +1,6 @@
 #pragma once
+// Analog Butterworth prototypes (low pass, low shelf) at 1 rad/s.
+// Owned by one design; used on the thread that applies its parameters; no allocation.
 
 #include "dsp/PoleZeroLayout.h"
 

@@ -1,4 +1,6 @@
 #pragma once
+// Butterworth low-, high- and band-shelf designs (corner in Hz, gain in dB).
+// Design code runs where parameters change; it allocates nothing and holds no lock.
 
 #include "dsp/ButterworthPrototypes.h"
 #include "dsp/FilterKind.h"

@@ -1,4 +1,6 @@
 #pragma once
+// A fixed-capacity chain of biquad sections and its frequency response.
+// Value type without allocation; not shared between threads.
 
 #include "dsp/BiquadStage.h"
 #include "dsp/PoleZeroLayout.h"

@@ -1,4 +1,6 @@
 #pragma once
+// Per-channel recursion state of a cascade plus its anti-denormal offset.
+// Audio thread only; processes samples in place without allocation.
 
 #include "dsp/Cascade.h"
 

@@ -1,4 +1,6 @@
 #pragma once
+// Chebyshev type I low-pass and high-pass designs (cutoff in Hz, ripple in dB).
+// Design code runs where parameters change; it allocates nothing and holds no lock.
 
 #include "dsp/ChebyshevIPrototype.h"
 #include "dsp/FilterKind.h"

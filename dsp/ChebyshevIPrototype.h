@@ -1,4 +1,6 @@
 #pragma once
+// Analog Chebyshev type I low-pass prototype with its ripple band ending at 1 rad/s.
+// Owned by one design; used on the thread that applies its parameters; no allocation.
 
 #include "dsp/PoleZeroLayout.h"
 

@@ -1,4 +1,6 @@
 #pragma once
+// Numeric constants of the filter library (radians) and the marker for a root at infinity.
+// Compile-time values; usable from any thread.
 
 #include <complex>
 #include <limits>

@@ -1,4 +1,6 @@
 #pragma once
+// Direct form I state of one biquad section.
+// Audio thread only; no allocation.
 
 #include "dsp/BiquadStage.h"
 

@@ -1,4 +1,6 @@
 #pragma once
+// The filter interface: parameters, response, and in-place processing of channels.
+// One object is used from one thread at a time; processing allocates nothing.
 
 #include "dsp/FilterParams.h"
 #include "dsp/ParamInfo.h"

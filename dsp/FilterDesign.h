@@ -1,4 +1,6 @@
 #pragma once
+// A design bound to a channel count and a state form; parameter changes apply at once.
+// Audio thread for process(); setParams from the same thread or under the owner's lock.
 
 #include "dsp/ChannelState.h"
 #include "dsp/FilterDesignBase.h"

@@ -1,4 +1,6 @@
 #pragma once
+// Binds a design class (coefficients from parameters) to the Filter interface.
+// No state of its own beyond the design; no allocation.
 
 #include "dsp/Filter.h"
 

@@ -1,4 +1,6 @@
 #pragma once
+// Response families reported by Filter::kind().
+// Plain enumeration; any thread.
 
 namespace Dsp {
 

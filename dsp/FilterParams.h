@@ -1,4 +1,6 @@
 #pragma once
+// The parameter block of a filter: up to 8 native values (Hz, dB, order, ...).
+// Plain value type; copied between threads by value.
 
 namespace Dsp {
 

@@ -1,4 +1,6 @@
 #pragma once
+// Bilinear-transform mappings of an analog prototype into a digital layout.
+// Frequencies in cycles per sample (0..0.5); pure functions, no allocation.
 
 #include "dsp/PoleZeroLayout.h"
 

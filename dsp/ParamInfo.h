@@ -1,4 +1,6 @@
 #pragma once
+// Description of one filter parameter: range, default, control mapping and text.
+// Immutable once returned; toText allocates (a std::string) and is not for the audio thread.
 
 #include "dsp/ParamKind.h"
 

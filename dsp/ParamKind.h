@@ -1,4 +1,6 @@
 #pragma once
+// What a filter parameter means (rate, frequency, Q, bandwidth, gain, order, ripple).
+// Plain enumeration with stable codes; any thread.
 
 namespace Dsp {
 

@@ -1,4 +1,6 @@
 #pragma once
+// Common part of the prototype-based designs: analog and digital layouts and the cascade.
+// Design code runs where parameters change; fixed storage, no allocation.
 
 #include "dsp/Cascade.h"
 #include "dsp/PoleZeroLayout.h"

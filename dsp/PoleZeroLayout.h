@@ -1,4 +1,6 @@
 #pragma once
+// Poles and zeros of a prototype or a digital filter, with its normal frequency and gain.
+// Fixed storage sized at construction; not shared between threads.
 
 #include "dsp/PoleZeroPair.h"
 

@@ -1,4 +1,6 @@
 #pragma once
+// A pole/zero pair or two conjugate pairs: one biquad's worth of roots.
+// Plain value type; any thread.
 
 #include <complex>
 

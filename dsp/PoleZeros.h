@@ -1,4 +1,6 @@
 #pragma once
+// The digital poles and zeros of a design, one entry per stage, for inspection.
+// Fixed-size value type: no allocation; any thread.
 
 #include "dsp/Cascade.h"
 #include "dsp/PoleZeroPair.h"

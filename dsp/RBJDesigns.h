@@ -1,4 +1,6 @@
 #pragma once
+// Cookbook biquad designs: low pass, high pass, band pass, band stop (frequency in Hz, Q).
+// Design code runs where parameters change; it allocates nothing and holds no lock.
 
 #include "dsp/Cascade.h"
 #include "dsp/FilterKind.h"

@@ -1,4 +1,6 @@
 #pragma once
+// A filter design whose parameter changes glide linearly over a number of samples.
+// Audio thread for process(); parameters are applied under the owner's lock; no allocation.
 
 #include "dsp/FilterDesign.h"
 
