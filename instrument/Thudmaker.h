@@ -5,8 +5,8 @@
 // Threads: the host's audio thread runs ProcessBlock; its user-interface
 // thread runs parameter changes, program changes and chunk transfers. All of
 // them hold the plug-in lock, so the units and `settings` need no lock.
-#include "frame/IPlugVST.h"
 #include "effects/EffectChain.h"
+#include "frame/IPlugVST.h"
 #include "instrument/NoteQueue.h"
 #include "instrument/OutputStage.h"
 #include "instrument/ParameterTable.h"

@@ -3,7 +3,7 @@
 # Non-interactive and idempotent: apt is only called when something is missing.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev libsmf-dev
   libpng-dev zlib1g-dev
