@@ -284,106 +284,111 @@ uint32_t LICE_CachedFont::NextChar(const unsigned char* s, int length, int& i) {
   return c; // ASCII, or an invalid byte standing for itself
 }
 
-int LICE_CachedFont::DrawText(LICE_IBitmap* bm, const char* text, int length, LICE_TextRect* rect,
-                              int newFlags) {
-  if (!text || !rect || !font) return 0;
+LICE_CachedFont::TextLayout LICE_CachedFont::Layout(const char* text, int length, bool singleLine) {
+  TextLayout layout;
   const auto* s = reinterpret_cast<const unsigned char*>(text);
   if (length < 0) length = int(std::strlen(text));
-  const bool singleLine = (newFlags & LICE_DT_SINGLELINE) != 0;
-
-  // Decode into characters; 0 marks a line break.
-  std::vector<uint32_t> chars;
-  chars.reserve(size_t(length) + 1);
+  // Characters, with 0 marking a line break.
+  layout.chars.reserve(size_t(length) + 1);
   for (int i = 0; i < length && s[i];) {
     uint32_t c = NextChar(s, length, i);
     if (c == '\r') continue;
     if (c == '\n') c = singleLine ? ' ' : 0;
-    chars.push_back(c);
+    layout.chars.push_back(c);
   }
-  // Line widths and the extent.
-  std::vector<int> lineWidths(1, 0);
-  for (uint32_t c : chars) {
+  layout.lineWidths.assign(1, 0);
+  for (uint32_t c : layout.chars) {
     if (c == 0) {
-      lineWidths.push_back(0);
+      layout.lineWidths.push_back(0);
       continue;
     }
-    if (const Glyph* g = FindGlyph(c)) lineWidths.back() += g->advance;
+    if (const Glyph* g = FindGlyph(c)) layout.lineWidths.back() += g->advance;
   }
-  const int lineStep = lineHeight + lineSpacing;
-  const int nLines = int(lineWidths.size());
-  const int width = *std::max_element(lineWidths.begin(), lineWidths.end());
-  const int height = nLines * lineHeight + (nLines - 1) * lineSpacing;
-  if (newFlags & LICE_DT_CALCRECT) {
-    rect->right = rect->left + width;
-    rect->bottom = rect->top + height;
-    return height;
+  const int lines = int(layout.lineWidths.size());
+  layout.width = *std::max_element(layout.lineWidths.begin(), layout.lineWidths.end());
+  layout.height = lines * lineHeight + (lines - 1) * lineSpacing;
+  return layout;
+}
+
+void LICE_CachedFont::BlendGlyph(LICE_IBitmap* bm, const Glyph& g, int x, int y,
+                                 const ClipBox& clip, int a256) const {
+  if (backgroundMode == 2) {
+    const int fx0 = std::max(x, clip.x0), fx1 = std::min(x + g.advance, clip.x1);
+    const int fy0 = std::max(y, clip.y0), fy1 = std::min(y + lineHeight, clip.y1);
+    if (fx1 > fx0 && fy1 > fy0)
+      LICE_FillRect(bm, fx0, fy0, fx1 - fx0, fy1 - fy0, background, 1.0f, 0);
   }
-  if (!bm || bm->Width() <= 0 || bm->Height() <= 0 || !bm->PixelPointer()) return height;
+  if (g.offset <= 0) return;
+  const int cr = int(LICE_GETR(color)), cg = int(LICE_GETG(color)), cb = int(LICE_GETB(color));
+  const uint8_t* cov = coverage.data() + (g.offset - 1);
+  const int gx = x + g.left, gy = y + g.top;
+  const int x0 = std::max(gx, clip.x0), x1 = std::min(gx + g.width, clip.x1);
+  const int y0 = std::max(gy, clip.y0), y1 = std::min(gy + g.height, clip.y1);
+  for (int py = y0; py < y1; ++py) {
+    const uint8_t* crow = cov + (py - gy) * g.width;
+    uint8_t* d = reinterpret_cast<uint8_t*>(LICE_PixelAt(bm, x0, py));
+    for (int px = x0; px < x1; ++px, d += 4) {
+      const int c = crow[px - gx];
+      if (!c) continue;
+      const int w = ((c + (c >> 7)) * a256) >> 8; // 0..256
+      if (w <= 0) continue;
+      d[LICE_PIXEL_B] = uint8_t(d[LICE_PIXEL_B] + ((cb - d[LICE_PIXEL_B]) * w) / 256);
+      d[LICE_PIXEL_G] = uint8_t(d[LICE_PIXEL_G] + ((cg - d[LICE_PIXEL_G]) * w) / 256);
+      d[LICE_PIXEL_R] = uint8_t(d[LICE_PIXEL_R] + ((cr - d[LICE_PIXEL_R]) * w) / 256);
+      d[LICE_PIXEL_A] = uint8_t(d[LICE_PIXEL_A] + ((255 - d[LICE_PIXEL_A]) * w) / 256);
+    }
+  }
+}
+
+int LICE_CachedFont::DrawText(LICE_IBitmap* bm, const char* text, int length, LICE_TextRect* rect,
+                              int drawFlags) {
+  if (!text || !rect || !font) return 0;
+  const TextLayout layout = Layout(text, length, (drawFlags & LICE_DT_SINGLELINE) != 0);
+  if (drawFlags & LICE_DT_CALCRECT) {
+    rect->right = rect->left + layout.width;
+    rect->bottom = rect->top + layout.height;
+    return layout.height;
+  }
+  if (!bm || bm->Width() <= 0 || bm->Height() <= 0 || !bm->PixelPointer()) return layout.height;
 
   float blendAlpha = alpha;
-  if (newFlags & LICE_DT_USEFGALPHA) blendAlpha *= float(LICE_GETA(color)) / 255.0f;
-  int a256 = blendAlpha >= 1.0f ? 256 : (blendAlpha > 0.0f ? int(blendAlpha * 256.0f) : 0);
-  if (a256 <= 0) return height;
+  if (drawFlags & LICE_DT_USEFGALPHA) blendAlpha *= float(LICE_GETA(color)) / 255.0f;
+  const int a256 = blendAlpha >= 1.0f ? 256 : (blendAlpha > 0.0f ? int(blendAlpha * 256.0f) : 0);
+  if (a256 <= 0) return layout.height;
 
   // Clip region: the bitmap, and the rectangle unless told not to clip.
-  int cx0 = 0, cy0 = 0, cx1 = bm->Width(), cy1 = bm->Height();
-  if (!(newFlags & LICE_DT_NOCLIP)) {
-    cx0 = std::max(cx0, rect->left);
-    cy0 = std::max(cy0, rect->top);
-    cx1 = std::min(cx1, rect->right);
-    cy1 = std::min(cy1, rect->bottom);
+  ClipBox clip{0, 0, bm->Width(), bm->Height()};
+  if (!(drawFlags & LICE_DT_NOCLIP)) {
+    clip.x0 = std::max(clip.x0, rect->left);
+    clip.y0 = std::max(clip.y0, rect->top);
+    clip.x1 = std::min(clip.x1, rect->right);
+    clip.y1 = std::min(clip.y1, rect->bottom);
   }
-  if (cx1 <= cx0 || cy1 <= cy0) return height;
+  if (clip.x1 <= clip.x0 || clip.y1 <= clip.y0) return layout.height;
 
   const int rw = rect->right - rect->left, rh = rect->bottom - rect->top;
   int y = rect->top;
-  if (newFlags & LICE_DT_VCENTER)
-    y = rect->top + (rh - height) / 2;
-  else if (newFlags & LICE_DT_BOTTOM)
-    y = rect->bottom - height;
+  if (drawFlags & LICE_DT_VCENTER)
+    y = rect->top + (rh - layout.height) / 2;
+  else if (drawFlags & LICE_DT_BOTTOM)
+    y = rect->bottom - layout.height;
 
-  const int cr = int(LICE_GETR(color)), cg = int(LICE_GETG(color)), cb = int(LICE_GETB(color));
   size_t ci = 0;
-  for (int line = 0; line < nLines; ++line, y += lineStep) {
-    const int lw = lineWidths[size_t(line)];
+  for (const int lineWidth : layout.lineWidths) {
     int x = rect->left;
-    if (newFlags & LICE_DT_CENTER)
-      x = rect->left + (rw - lw) / 2;
-    else if (newFlags & LICE_DT_RIGHT)
-      x = rect->right - lw;
-    for (; ci < chars.size() && chars[ci] != 0; ++ci) {
-      const Glyph* gp = FindGlyph(chars[ci]);
+    if (drawFlags & LICE_DT_CENTER)
+      x = rect->left + (rw - lineWidth) / 2;
+    else if (drawFlags & LICE_DT_RIGHT)
+      x = rect->right - lineWidth;
+    for (; ci < layout.chars.size() && layout.chars[ci] != 0; ++ci) {
+      const Glyph* gp = FindGlyph(layout.chars[ci]);
       if (!gp) continue;
-      const Glyph g = *gp;
-      if (backgroundMode == 2) {
-        int fx0 = std::max(x, cx0), fx1 = std::min(x + g.advance, cx1);
-        int fy0 = std::max(y, cy0), fy1 = std::min(y + lineHeight, cy1);
-        if (fx1 > fx0 && fy1 > fy0)
-          LICE_FillRect(bm, fx0, fy0, fx1 - fx0, fy1 - fy0, background, 1.0f, 0);
-      }
-      if (g.offset > 0) {
-        const uint8_t* cov = coverage.data() + (g.offset - 1);
-        int gx = x + g.left, gy = y + g.top;
-        int x0 = std::max(gx, cx0), x1 = std::min(gx + g.width, cx1);
-        int y0 = std::max(gy, cy0), y1 = std::min(gy + g.height, cy1);
-        for (int py = y0; py < y1; ++py) {
-          const uint8_t* crow = cov + (py - gy) * g.width;
-          uint8_t* d = reinterpret_cast<uint8_t*>(LICE_PixelAt(bm, x0, py));
-          for (int px = x0; px < x1; ++px, d += 4) {
-            int c = crow[px - gx];
-            if (!c) continue;
-            int w = ((c + (c >> 7)) * a256) >> 8; // 0..256
-            if (w <= 0) continue;
-            d[LICE_PIXEL_B] = uint8_t(d[LICE_PIXEL_B] + ((cb - d[LICE_PIXEL_B]) * w) / 256);
-            d[LICE_PIXEL_G] = uint8_t(d[LICE_PIXEL_G] + ((cg - d[LICE_PIXEL_G]) * w) / 256);
-            d[LICE_PIXEL_R] = uint8_t(d[LICE_PIXEL_R] + ((cr - d[LICE_PIXEL_R]) * w) / 256);
-            d[LICE_PIXEL_A] = uint8_t(d[LICE_PIXEL_A] + ((255 - d[LICE_PIXEL_A]) * w) / 256);
-          }
-        }
-      }
+      const Glyph g = *gp; // FindGlyph of a later character may move the record
+      BlendGlyph(bm, g, x, y, clip, a256);
       x += g.advance;
     }
     ++ci; // skip the line break
+    y += lineHeight + lineSpacing;
   }
-  return height;
+  return layout.height;
 }

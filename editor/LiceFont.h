@@ -117,6 +117,24 @@ private:
   // Decodes the next character; advances `i`. LF/CR reported as themselves.
   static uint32_t NextChar(const unsigned char* s, int length, int& i);
 
+  // A text decoded into characters (0 = line break) with its line widths and
+  // extent in pixels.
+  struct TextLayout {
+    std::vector<uint32_t> chars;
+    std::vector<int> lineWidths;
+    int width = 0;
+    int height = 0;
+  };
+  TextLayout Layout(const char* text, int length, bool singleLine);
+  // Drawing limits in bitmap pixels, right and bottom exclusive.
+  struct ClipBox {
+    int x0, y0, x1, y1;
+  };
+  // Blends one glyph's coverage in the text colour at pen position (x, y) of
+  // the line top; a256 is the blend weight 0..256.
+  void BlendGlyph(LICE_IBitmap* bm, const Glyph& g, int x, int y, const ClipBox& clip,
+                  int a256) const;
+
   LICE_pixel color = LICE_RGBA(0, 0, 0, 255);
   LICE_pixel background = LICE_pixel(-1);
   LICE_pixel outline = LICE_pixel(-1);
