@@ -266,7 +266,7 @@ intptr_t IPlugVST::VendorSpecific(int32_t index, intptr_t value, void* ptr, floa
 }
 
 bool IPlugVST::StringToParameter(int index, const char* text) {
-  IParam* p = GetParam(index);
+  const IParam* p = GetParam(index);
   if (!p || !text) return false;
   double v;
   if (p->NDisplayTexts()) {
@@ -276,12 +276,8 @@ bool IPlugVST::StringToParameter(int index, const char* text) {
   } else {
     v = NumberText::Parse(text);
     if (p->NegateDisplay()) v = -v;
-    if (!std::isfinite(v)) return false;
   }
-  if (graphics) graphics->SetParameterFromPlug(index, v, false);
-  p->Set(std::clamp(v, p->GetMin(), p->GetMax()));
-  ParameterChanged(index);
-  return true;
+  return SetParameter(index, v, ValueDomain::kReal, ParamSource::kHost);
 }
 
 void IPlugVST::ProcessEvents(const VstEvents* events) {
@@ -337,8 +333,9 @@ intptr_t IPlugVST::Dispatch(int32_t opcode, int32_t index, intptr_t value, void*
   switch (opcode) {
   case effOpen:
     HostSpecificInit();
+    // Every parameter is announced again, in index order.
     for (int i = 0; i < NParams(); ++i)
-      ParameterChanged(i);
+      SetParameter(i, GetParam(i)->Value(), ValueDomain::kReal, ParamSource::kStartUp);
     return 0;
   case effSetProgram:
     StoreCurrentProgram(nullptr);
@@ -622,10 +619,5 @@ float IPlugVST::VSTGetParameter(AEffect* e, int32_t index) {
 void IPlugVST::VSTSetParameter(AEffect* e, int32_t index, float value) {
   IPlugVST* plug = FromAEffect(e);
   if (!plug) return;
-  std::lock_guard<std::recursive_mutex> lock(plug->Mutex());
-  IParam* p = plug->GetParam(index);
-  if (!p) return;
-  if (plug->graphics) plug->graphics->SetParameterFromPlug(index, double(value), true);
-  p->SetNormalized(double(value));
-  plug->ParameterChanged(index);
+  plug->SetParameter(index, double(value), ValueDomain::kNormalized, ParamSource::kHost);
 }

@@ -5,7 +5,6 @@
 #include "presets/FactoryBank.h"
 #include "presets/PresetFiles.h"
 
-#include <algorithm>
 #include <mutex>
 
 using Grindwerk::kNumParams;
@@ -21,15 +20,12 @@ Thudmaker::Thudmaker(vst::HostCallback callback)
   noteQueue.AddNoteOffListener(&engine.voices);
   BuildFactoryBank(*this);
   MakeDefaultPrograms(kNumPrograms, "-");
-  // A freshly loaded instrument plays its first program: the live parameters
-  // take program 0's values (the parameters' own defaults stay as they are).
-  for (int i = 0; i < kNumParams; ++i) {
-    IParam* p = GetParam(i);
-    p->Set(std::clamp(kFactoryBank[0].values[i], p->GetMin(), p->GetMax()));
-  }
   ResetProcessing();
+  // A freshly loaded instrument plays its first program: every parameter
+  // takes program 0's value (its own default stays as it is) and reaches its
+  // unit, in index order.
   for (int i = 0; i < kNumParams; ++i)
-    ParameterChanged(i);
+    SetParameter(i, kFactoryBank[0].values[i], ValueDomain::kReal, ParamSource::kStartUp);
 }
 
 Thudmaker::~Thudmaker() = default;
