@@ -159,7 +159,8 @@ bool IPlugBase::SetParameter(int index, double value, ValueDomain domain, ParamS
   if (!p) return false;
   const bool interactive = source == ParamSource::kHost || source == ParamSource::kEditor;
   if (interactive && !std::isfinite(value)) return false;
-  double plain = domain == ValueDomain::kNormalized ? p->FromNormalized(value) : value;
+  double plain = value;
+  if (domain == ValueDomain::kNormalized) plain = p->FromNormalized(std::clamp(value, 0.0, 1.0));
   if (std::isnan(plain)) plain = p->GetDefault();
   p->Set(std::clamp(plain, p->GetMin(), p->GetMax()));
   const double normalized = p->GetNormalized();
