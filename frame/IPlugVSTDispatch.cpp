@@ -159,10 +159,12 @@ intptr_t IPlugVST::ProgramOpcode(const DispatchCall& c) {
     if (c.ptr)
       CopyText(static_cast<char*>(c.ptr), kHostProgramNameSize, ProgramName(GetCurrentProgram()));
     return 0;
-  case effGetProgramNameIndexed:
+  case effGetProgramNameIndexed: {
     if (!c.ptr) return 0;
-    return CopyText(static_cast<char*>(c.ptr), kHostProgramNameSize, ProgramName(c.index)) > 0 ? 1
-                                                                                               : 0;
+    const size_t copied =
+        CopyText(static_cast<char*>(c.ptr), kHostProgramNameSize, ProgramName(c.index));
+    return copied > 0 ? 1 : 0;
+  }
   default:
     return 0;
   }
