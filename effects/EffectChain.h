@@ -1,7 +1,7 @@
 #pragma once
-// The instrument's global effect units in chain order, their parameter
-// dispatch and their reset. Called under the instrument's lock; Process
-// allocates nothing.
+// The instrument's global effect units in chain order and their reset. The
+// parameters reach the units through the instrument's parameter setters.
+// Called under the instrument's lock; Process allocates nothing.
 #include "effects/Distortion.h"
 #include "effects/DumpExpand.h"
 #include "effects/Equalizer.h"
@@ -11,9 +11,6 @@
 
 class EffectChain {
 public:
-  // v: the plain value (0..1) of effect parameter `index` (72..104); other
-  // indices are ignored.
-  void ParameterChanged(int index, double v);
   // New sample rate (Hz, > 0) or block size (frames): every unit is prepared.
   void Reset(double sampleRate, int blockSize);
 

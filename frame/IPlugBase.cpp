@@ -117,21 +117,25 @@ bool IPlugBase::WriteState(ByteChunk& chunk) {
 }
 
 int IPlugBase::ReadState(const ByteChunk& chunk, int pos) {
+  return ReadParameters(chunk, pos, ParamSource::kChunk);
+}
+
+int IPlugBase::ReadParameters(const ByteChunk& chunk, int pos, ParamSource source) {
   std::lock_guard<std::recursive_mutex> lock(mutex);
-  for (IParam& p : params) {
-    if (pos < 0) break;
-    double v = 0.0;
-    if (chunk.Remaining(pos) >= 8) {
-      pos = chunk.Get(&v, pos);
-      // A stored NaN would otherwise pass the clamp unchanged.
-      if (std::isnan(v)) v = p.GetDefault();
+  // The whole record is read before any parameter is set.
+  std::vector<double> values(params.size());
+  for (size_t i = 0; i < params.size(); ++i) {
+    if (pos < 0) {
+      values[i] = params[i].Value(); // after a cut: kept, announced again
+    } else if (chunk.Remaining(pos) >= 8) {
+      pos = chunk.Get(&values[i], pos);
     } else {
+      values[i] = 0.0;
       pos = -1;
     }
-    p.Set(std::clamp(v, p.GetMin(), p.GetMax()));
   }
   for (int i = 0; i < NParams(); ++i)
-    ParameterChanged(i);
+    SetParameter(i, values[size_t(i)], ValueDomain::kReal, source);
   return pos;
 }
 
@@ -146,12 +150,24 @@ bool IPlugBase::StateEquals(const double* values, int first) {
 }
 
 void IPlugBase::SetParameterFromEditor(int index, double normalized) {
+  SetParameter(index, normalized, ValueDomain::kNormalized, ParamSource::kEditor);
+}
+
+bool IPlugBase::SetParameter(int index, double value, ValueDomain domain, ParamSource source) {
   std::lock_guard<std::recursive_mutex> lock(mutex);
   IParam* p = GetParam(index);
-  if (!p) return;
-  p->SetNormalized(normalized);
-  AutomateParameter(index, normalized);
+  if (!p) return false;
+  const bool interactive = source == ParamSource::kHost || source == ParamSource::kEditor;
+  if (interactive && !std::isfinite(value)) return false;
+  double plain = value;
+  if (domain == ValueDomain::kNormalized) plain = p->FromNormalized(std::clamp(value, 0.0, 1.0));
+  if (std::isnan(plain)) plain = p->GetDefault();
+  p->Set(std::clamp(plain, p->GetMin(), p->GetMax()));
+  const double normalized = p->GetNormalized();
+  if (source == ParamSource::kEditor) AutomateParameter(index, normalized);
   ParameterChanged(index);
+  if (graphics) graphics->SetParameterFromPlug(index, normalized, true);
+  return true;
 }
 
 void IPlugBase::AttachEditor(IEditorSurface* surface) {
@@ -232,8 +248,10 @@ bool IPlugBase::SelectProgram(int index) {
   Program& p = programs[size_t(index)];
   bool ok;
   if (p.initialized) {
-    ok = ReadState(p.state, 0) > 0;
+    // Every parameter reaches the instrument and the editor on the way in.
+    ok = ReadParameters(p.state, 0, ParamSource::kProgram) > 0;
   } else {
+    // The slot takes the current sound: nothing changes.
     p.initialized = true;
     NameForNewProgram(p.name, kProgramNameSize);
     p.state.Clear();
@@ -242,7 +260,6 @@ bool IPlugBase::SelectProgram(int index) {
   if (ok) {
     currentProgram = index;
     ProgramNameChanged();
-    PushAllParametersToEditor();
   }
   return ok;
 }
@@ -334,7 +351,6 @@ bool IPlugBase::ReadChunkFromHost(ByteChunk& scratch, const void* data, int size
     pos = ReadState(scratch, pos);
     StoreCurrentProgram(nullptr);
   }
-  if (pos < 0) return false;
-  PushAllParametersToEditor();
-  return true;
+  // The editor followed every parameter on the way in.
+  return pos >= 0;
 }

@@ -102,6 +102,22 @@ public:
   IParam* GetParam(int index);
   const IParam* GetParam(int index) const;
 
+  // The one way a parameter value is written. `value` is normalised (0..1,
+  // mapped through the parameter's range and shape) or real (plain).
+  enum class ValueDomain { kNormalized, kReal };
+  // Who writes: the host (set parameter, text entry), an editor control, a
+  // program slot, a host chunk, a preset file, or the start-up sweeps.
+  enum class ParamSource { kHost, kEditor, kProgram, kChunk, kPresetFile, kStartUp };
+  // Under the plug-in lock, always in this order: the value is clamped to
+  // [min, max] and stored; an editor edit is reported to the host as
+  // automation (normalised); ParameterChanged(index) runs; the editor surface,
+  // if any, follows with the normalised value. A NaN or infinite value from
+  // the host or the editor changes and announces nothing; from a stored state
+  // (program, chunk, preset file, start-up) NaN takes the parameter's default
+  // and infinities clamp. False when nothing was stored (unknown index,
+  // unusable value).
+  bool SetParameter(int index, double value, ValueDomain domain, ParamSource source);
+
   // ---- programs ----
   int NPrograms() const { return int(programs.size()); }
   int GetCurrentProgram() const { return currentProgram; }
@@ -145,6 +161,11 @@ public:
 protected:
   // Captures the live parameters into `chunk` (appends).
   bool CaptureState(ByteChunk& chunk);
+  // Reads a state record from `pos` and sets every parameter from it, in
+  // index order, through SetParameter: a value cut short reads as 0 and ends
+  // the record, later parameters keep their values and are announced as
+  // well. Returns the new position, -1 when the record was cut short.
+  int ReadParameters(const ByteChunk& chunk, int pos, ParamSource source);
   void SetHostIdentity(int hostCallback, int version) {
     host = hostCallback;
     hostVersion = version;

@@ -57,6 +57,29 @@ private:
   intptr_t CallHost(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
                     float opt = 0.0f);
   const vst::VstTimeInfo* GetTimeInfo(int32_t filter);
+
+  // ---- dispatcher (IPlugVSTDispatch.cpp) ----
+  struct DispatchCall {
+    int32_t opcode;
+    int32_t index;
+    intptr_t value;
+    void* ptr;
+    float opt;
+  };
+  using OpcodeHandler = intptr_t (IPlugVST::*)(const DispatchCall& call);
+  struct Route {
+    int32_t opcode;
+    OpcodeHandler handler;
+  };
+  static const Route kRoutes[];
+  // One handler per opcode group; each answers as the dispatcher does.
+  intptr_t SetupOpcode(const DispatchCall& call);     // open, rate, block size, resume, pins
+  intptr_t ProgramOpcode(const DispatchCall& call);   // select, rename, program names
+  intptr_t ParameterOpcode(const DispatchCall& call); // names, labels, displays, text entry
+  intptr_t ChunkOpcode(const DispatchCall& call);     // get and set chunk
+  intptr_t EditorOpcode(const DispatchCall& call);    // editor rectangle, open, close, idle
+  intptr_t EventOpcode(const DispatchCall& call);     // MIDI events, key names
+  intptr_t IdentityOpcode(const DispatchCall& call);  // names, category, can-do, vendor
   intptr_t CanDo(const char* text) const;
   intptr_t VendorSpecific(int32_t index, intptr_t value, void* ptr, float opt);
   bool StringToParameter(int index, const char* text);

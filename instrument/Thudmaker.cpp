@@ -1,44 +1,39 @@
 #include "instrument/Thudmaker.h"
 
 #include "instrument/ModulePath.h"
+#include "instrument/ParameterTable.h"
 #include "presets/FactoryBank.h"
 #include "presets/PresetFiles.h"
 
-#include <algorithm>
-
 #include <mutex>
 
+using Grindwerk::kNumParams;
+
 Thudmaker::Thudmaker(vst::HostCallback callback)
-    : IPlugVST(callback, kNumParameters, kChannelIO, kNumPrograms, kEffectName, "", kVendorName,
+    : IPlugVST(callback, kNumParams, kChannelIO, kNumPrograms, kEffectName, "", kVendorName,
                kVersion, kUniqueId, true, true) {
   std::lock_guard<std::recursive_mutex> lock(Mutex());
   InitParameters();
-  voiceContext.settings = settings.data();
-  voiceContext.pitchEnvelope = &pitchEnvelope;
-  voiceContext.provider = &provider;
-  provider.SetBasePath(ModuleFolder());
-  provider.BuildTables();
-  noteQueue.AddNoteOnListener(&voices);
-  noteQueue.AddNoteOffListener(&voices);
+  engine.provider.SetBasePath(ModuleFolder());
+  engine.provider.BuildTables();
+  noteQueue.AddNoteOnListener(&engine.voices);
+  noteQueue.AddNoteOffListener(&engine.voices);
   BuildFactoryBank(*this);
   MakeDefaultPrograms(kNumPrograms, "-");
-  // A freshly loaded instrument plays its first program: the live parameters
-  // take program 0's values (the parameters' own defaults stay as they are).
-  for (int i = 0; i < kNumParameters; ++i) {
-    IParam* p = GetParam(i);
-    p->Set(std::clamp(kFactoryBank[0].values[i], p->GetMin(), p->GetMax()));
-  }
   ResetProcessing();
-  for (int i = 0; i < kNumParameters; ++i)
-    ParameterChanged(i);
+  // A freshly loaded instrument plays its first program: every parameter
+  // takes program 0's value (its own default stays as it is) and reaches its
+  // unit, in index order.
+  for (int i = 0; i < kNumParams; ++i)
+    SetParameter(i, kFactoryBank[0].values[i], ValueDomain::kReal, ParamSource::kStartUp);
 }
 
 Thudmaker::~Thudmaker() = default;
 
 void Thudmaker::InitParameters() {
-  for (int i = 0; i < kNumParameters; ++i) {
+  for (int i = 0; i < kNumParams; ++i) {
     const ParameterSpec& s = kParameterTable[i];
-    GetParam(i)->InitDouble(s.name, s.defaultValue, 0.0, 1.0, s.step, s.label);
+    GetParam(i)->InitDouble(s.name, s.defaultValue, s.minimum, s.maximum, s.step, s.label);
   }
 }
 

@@ -1,20 +1,13 @@
 #pragma once
-// The instrument: 105 parameters, 128 program slots, 64 voices, the note
+// The instrument: its parameters, 128 program slots, 64 voices, the note
 // queue, the effect chain and the output stage behind the VST 2.4 binding.
 //
 // Threads: the host's audio thread runs ProcessBlock; its user-interface
 // thread runs parameter changes, program changes and chunk transfers. All of
 // them hold the plug-in lock, so the units and `settings` need no lock.
-#include "effects/EffectChain.h"
 #include "frame/IPlugVST.h"
+#include "instrument/Engine.h"
 #include "instrument/NoteQueue.h"
-#include "instrument/OutputStage.h"
-#include "instrument/ParameterTable.h"
-#include "instrument/VoicePool.h"
-#include "synth/ADSR.h"
-#include "synth/PitchEnvelope.h"
-#include "synth/VoiceContext.h"
-#include "synth/WaveformProvider.h"
 
 #include <array>
 #include <vector>
@@ -45,33 +38,23 @@ public:
   bool LoadPreset(const char* path);
 
   // Last plain value seen by ParameterChanged, one per parameter in index order.
-  const std::array<double, kNumParameters>& Settings() const { return settings; }
-  const VoicePool& Voices() const { return voices; }
-  const Grindwerk::VoiceContext& VoiceContext() const { return voiceContext; }
-  const Grindwerk::WaveformProvider& Waveforms() const { return provider; }
-  const Grindwerk::ADSR& VolumeDisplayEnvelope() const { return volumeDisplayEnvelope; }
-  const Grindwerk::ADSR& FilterDisplayEnvelope() const { return filterDisplayEnvelope; }
-  const Grindwerk::PitchEnvelope& PitchEnv() const { return pitchEnvelope; }
-  const OutputStage& Output() const { return output; }
-  const EffectChain& Effects() const { return effects; }
+  const std::array<double, Grindwerk::kNumParams>& Settings() const { return engine.settings; }
+  const VoicePool& Voices() const { return engine.voices; }
+  const Grindwerk::VoiceContext& VoiceContext() const { return engine.voiceContext; }
+  const Grindwerk::WaveformProvider& Waveforms() const { return engine.provider; }
+  const Grindwerk::ADSR& VolumeDisplayEnvelope() const { return engine.volumeDisplayEnvelope; }
+  const Grindwerk::ADSR& FilterDisplayEnvelope() const { return engine.filterDisplayEnvelope; }
+  const Grindwerk::PitchEnvelope& PitchEnv() const { return engine.pitchEnvelope; }
+  const OutputStage& Output() const { return engine.output; }
+  const EffectChain& Effects() const { return engine.effects; }
 
 private:
   void InitParameters();
-  void VoiceParameterChanged(int index, double v);
-  void EffectParameterChanged(int index, double v);
   // Renders at most the work buffers' length.
   void ProcessPiece(double* left, double* right, int frames);
 
-  std::array<double, kNumParameters> settings{};
-  Grindwerk::WaveformProvider provider;
-  Grindwerk::PitchEnvelope pitchEnvelope;
-  Grindwerk::VoiceContext voiceContext;
-  VoicePool voices{&voiceContext};
+  Engine engine;
   NoteQueue noteQueue;
-  Grindwerk::ADSR volumeDisplayEnvelope{"Volume_Envelope"};
-  Grindwerk::ADSR filterDisplayEnvelope{"Filter Envelope"};
-  EffectChain effects;
-  OutputStage output;
 
   // Work buffers, block-size long (sized by ResetProcessing).
   std::vector<double> mixLeft, mixRight, bassLayer, bassScratch;

@@ -36,16 +36,18 @@ void Thudmaker::ProcessPiece(double* left, double* right, int n) {
 
   for (int s = 0; s < n; ++s) {
     noteQueue.DispatchSample();
-    for (Note& v : voices)
+    for (Note& v : engine.voices)
       if (!v.IsIdle()) v.GenerateSample();
   }
-  for (Note& v : voices)
+  for (Note& v : engine.voices)
     if (!v.IsIdle()) v.Render(mixLeft.data(), mixRight.data(), bassLayer.data(), n);
 
   std::memcpy(left, mixLeft.data(), bytes);
   std::memcpy(right, mixRight.data(), bytes);
 
-  const double* set = settings.data();
+  const double* set = engine.settings.data();
+  EffectChain& effects = engine.effects;
+  OutputStage& output = engine.output;
   if (set[kBypassAllEffects] != 1.0) effects.Process(left, right, n);
   if (set[kOutputSaturation] > 0.0) output.Saturate(left, right, n, set[kOutputSaturation]);
   if (set[kBassLayerToFilter] == 1.0)

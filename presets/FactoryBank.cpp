@@ -1303,11 +1303,11 @@ void BuildFactoryBank(IPlugBase& plug) {
   // The program maker reads one value per parameter of the plug: a plug with
   // more parameters than the bank knows keeps its current values for them.
   const int count = plug.NParams();
-  std::vector<double> values(size_t(std::max(count, 105)));
+  std::vector<double> values(size_t(std::max(count, int(Grindwerk::kNumParams))));
   for (const FactoryProgram& program : kFactoryBank) {
     for (int i = 0; i < int(values.size()); ++i) {
       const IParam* p = plug.GetParam(i);
-      values[size_t(i)] = i < 105 ? program.values[i] : (p ? p->Value() : 0.0);
+      values[size_t(i)] = i < Grindwerk::kNumParams ? program.values[i] : (p ? p->Value() : 0.0);
     }
     plug.MakeProgramFromValues(program.name, values.data());
   }

@@ -1,13 +1,27 @@
 #pragma once
-// The factory bank: 128 programs (name plus the 105 normalised parameter
-// values in index order) that fill the instrument's program slots.
+// The factory bank: 128 programs (name plus one normalised value per
+// parameter, in index order) that fill the instrument's program slots.
 //
 // Threads: built once, on the thread that constructs the instrument.
+#include "synth/ParamIds.h"
+
+#include <cstddef>
+
 class IPlugBase;
 
 struct FactoryProgram {
+  // A row must give exactly one value per parameter: a short or long row does
+  // not compile.
+  template <std::size_t N>
+  constexpr FactoryProgram(const char* programName, const double (&programValues)[N])
+      : name(programName) {
+    static_assert(N == Grindwerk::kNumParams, "one value per parameter");
+    for (std::size_t i = 0; i < N; ++i)
+      values[i] = programValues[i];
+  }
+
   const char* name;
-  double values[105];
+  double values[Grindwerk::kNumParams]{};
 };
 
 constexpr int kFactoryProgramCount = 128;

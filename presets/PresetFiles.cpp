@@ -1,6 +1,5 @@
 #include "presets/PresetFiles.h"
 
-#include "frame/IEditorSurface.h"
 #include "frame/IPlugBase.h"
 #include "presets/ZidEVorodProgram.h"
 
@@ -15,14 +14,9 @@ void CaptureProgram(IPlugBase& plug, ZidEVorodProgram& program) {
 
 void ApplyProgram(IPlugBase& plug, const ZidEVorodProgram& program) {
   std::lock_guard<std::recursive_mutex> lock(plug.Mutex());
-  for (int i = 0; i < ZidEVorodProgram::kNumValues; ++i) {
-    IParam* p = plug.GetParam(i);
-    if (!p) continue;
-    const double v = program.Value(i);
-    p->SetNormalized(v);
-    if (IEditorSurface* gui = plug.GetGUI()) gui->SetParameterFromPlug(i, v, true);
-    plug.ParameterChanged(i);
-  }
+  for (int i = 0; i < ZidEVorodProgram::kNumValues && i < plug.NParams(); ++i)
+    plug.SetParameter(i, program.Value(i), IPlugBase::ValueDomain::kNormalized,
+                      IPlugBase::ParamSource::kPresetFile);
   // The slot is stored after the sweep, so it holds the loaded sound (stored
   // before it, the slot would keep the previous sound under the new name).
   plug.StoreCurrentProgram(program.name.c_str());

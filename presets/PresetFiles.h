@@ -13,11 +13,10 @@ class ZidEVorodProgram;
 // does not have keep the record defaults.
 void CaptureProgram(IPlugBase& plug, ZidEVorodProgram& program);
 
-// Makes `program` the live state: every parameter 0..104 the plug has is set
-// from its normalised value, its editor control follows and the
-// parameter-change handler runs, in index order; then the current program
-// slot captures the new state and takes the record's name when that is not
-// empty.
+// Makes `program` the live state: every parameter the plug has is set from its
+// normalised value through the plug's one write path (change handler, then
+// editor), in index order; then the current program slot captures the new
+// state and takes the record's name when that is not empty.
 void ApplyProgram(IPlugBase& plug, const ZidEVorodProgram& program);
 
 // Writes the live state to `path`. False when the path is null or the file

@@ -1,10 +1,7 @@
 #include "presets/ZidEVorodProgram.h"
 
-#include "effects/Distortion.h"
-#include "effects/FilterUnit.h"
 #include "frame/NumberText.h"
-#include "synth/ParamIds.h"
-#include "synth/WaveformProvider.h"
+#include "instrument/ParameterTable.h"
 
 #include <charconv>
 #include <cmath>
@@ -12,161 +9,15 @@
 #include <cstring>
 #include <sys/stat.h>
 
-using namespace Grindwerk;
-
 namespace {
 
-const char* const kKeys[ZidEVorodProgram::kNumValues] = {
-    "Osc1OnOff",
-    "OscWaveform1",
-    "OscFreq1",
-    "OscVolume1",
-    "OscSat1",
-    "OscPan1",
-    "OscPitch1",
-    "OscFilterType1",
-    "OscFilterCutoff1",
-    "OscFilterResonance1",
-    "OscInvertWaveform1",
-    "OscModFrequency1",
-    "OscRingModAmount1",
-    "OscFreqModAmount1",
-    "OscFiltModAmount1",
-    "Osc2OnOff",
-    "OscWaveform2",
-    "OscFreq2",
-    "OscVolume2",
-    "OscSat2",
-    "OscPan2",
-    "OscPitch2",
-    "OscFilterType2",
-    "OscFilterCutoff2",
-    "OscFilterResonance2",
-    "OscInvertWaveform2",
-    "OscModFrequency2",
-    "OscRingModAmount2",
-    "OscFreqModAmount2",
-    "OscFiltModAmount2",
-    "Osc3OnOff",
-    "OscWaveform3",
-    "OscFreq3",
-    "OscVolume3",
-    "OscSat3",
-    "OscPan3",
-    "OscPitch3",
-    "OscFilterType3",
-    "OscFilterCutoff3",
-    "OscFilterResonance3",
-    "OscInvertWaveform3",
-    "OscModFrequency3",
-    "OscRingModAmount3",
-    "OscFreqModAmount3",
-    "OscFiltModAmount3",
-    "EnvAttack",
-    "EnvDecay",
-    "EnvSustain",
-    "EnvRelease",
-    "EnvDuration",
-    "FilterAttack",
-    "FilterDecay",
-    "FilterSustain",
-    "FilterRelease",
-    "FilterDuration",
-    "Osc1InvertFilEnv",
-    "Osc2InvertFilEnv",
-    "Osc3InvertFilEnv",
-    "BassLayerAmount",
-    "BassLayerSolo",
-    "BassLayerToFilter",
-    "BassLayerClick",
-    "GlobalTranspose",
-    "KickTransposeMode",
-    "PitchOnOff",
-    "PitchAmount",
-    "PitchDuration",
-    "PitchPower",
-    "PitchDown",
-    "UnisonVoices",
-    "UnisonDetune",
-    "FmAmount",
-    "BassAmount",
-    "MidAmount",
-    "HighAmount",
-    "DumpExpand",
-    "DistortionOnOff",
-    "Distortion",
-    "DistortionType",
-    "DistortionLoudness",
-    "DistortionInterpMode",
-    "Quantization",
-    "SampleRate",
-    "Gate",
-    "FilterOnOff",
-    "FilterInputDrive",
-    "FilterType",
-    "FilterCutoff",
-    "FilterResonance",
-    "FilterMode1",
-    "FilterMode2",
-    "FilterTransition",
-    "ModulationOnOff",
-    "RingModulationAmount",
-    "RingModulationFrequency",
-    "RingModulationWaveForm",
-    "PhaserDepth",
-    "PhaserFeedback",
-    "PhaserRate",
-    "BypassFX",
-    "LimitOutput",
-    "Pan",
-    "Saturation",
-    "DryWet",
-    "Volume",
-};
-
-constexpr double kWaveformSteps = WaveformProvider::kWaveformCount - 1; // 35
-constexpr double kCurveSteps = Distortion::kCurveCount - 1;             // 34
-constexpr double kModeSteps = FilterUnit::kChoices - 1;                 // 3
-
-bool IsWaveformIndex(int n) {
-  return n == kOsc1Waveform || n == kOsc2Waveform || n == kOsc3Waveform;
+// The selector of parameter n when preset files write it by name, else null.
+const ChoiceList* NamedSelector(int n) {
+  const ChoiceList* c = kParameterTable[n].display->choices;
+  return c && c->presetIndexOf ? c : nullptr;
 }
 
 } // namespace
-
-// clang-format off
-const double ZidEVorodProgram::kRecordDefaults[kNumValues] = {
-    // Oscillator 1
-    1, 0, 0.5, 0.3, 0, 0.5, 0.5, 0, 1, 0, 0, 0.05, 0, 0, 0,
-    // Oscillator 2
-    1, 0, 0.55, 0.3, 0, 0.5, 0.5, 0, 1, 0, 0, 0.05, 0, 0, 0,
-    // Oscillator 3
-    1, 0, 0.45, 0.3, 0, 0.5, 0.5, 0, 1, 0, 0, 0.05, 0, 0, 0,
-    // Volume envelope, filter envelope
-    0.05, 0.5, 0.25, 0.1, 0.2,
-    0.05, 0.5, 0.25, 0.1, 0.2,
-    // Filter envelope inversion per oscillator
-    0, 0, 0,
-    // Bass layer
-    0, 0, 0, 0,
-    // Transpose, kick mode
-    0.5, 0,
-    // Pitch envelope
-    1, 0.4, 0.15, 0.7, 0,
-    // Unison, FM
-    0, 0, 0,
-    // Equalizer, dump/expand
-    0.5, 0.5, 0.5, 0.5,
-    // Distortion
-    1, 0, 0, 0, 0, 0, 1, 0,
-    // Filter unit
-    1, 0, 0, 1, 0, 0, 0, 1,
-    // Modulation effects
-    0, 0, 0, 0, 0, 0.25, 0.5,
-    // Output
-    0, 0, 0.5, 0, 1, 0.5,
-};
-// clang-format on
 
 namespace PresetText {
 
@@ -183,8 +34,8 @@ std::string FormatG(double value) {
 
 ZidEVorodProgram::ZidEVorodProgram() : name(kDefaultName) {
   for (int i = 0; i < kNumValues; ++i) {
-    values[i] = kRecordDefaults[i];
-    keys.emplace(i, kKeys[i]);
+    values[i] = kParameterTable[i].recordDefault;
+    keys.emplace(i, kParameterTable[i].key);
   }
 }
 
@@ -216,14 +67,8 @@ std::string ZidEVorodProgram::ToText() const {
     const double v = Value(n);
     text += KeyFor(n);
     text += " = ";
-    if (IsWaveformIndex(n))
-      text += WaveformProvider::WaveformName(v);
-    else if (n == kDistoType)
-      text += Distortion::CurveName(v);
-    else if (n == kFilterMode1)
-      text += FilterUnit::ModeOneName(v);
-    else if (n == kFilterMode2)
-      text += FilterUnit::ModeTwoName(v);
+    if (const ChoiceList* selector = NamedSelector(n))
+      text += selector->nameOf(v);
     else
       text += PresetText::FormatG(v);
     text += ";\n";
@@ -253,14 +98,10 @@ void ZidEVorodProgram::ApplyLine(int n, const std::string& line) {
 
   if (n < 0) {
     name = text.size() > kMaxNameLength ? text.substr(0, kMaxNameLength) : text;
-  } else if (IsWaveformIndex(n)) {
-    values[n] = WaveformProvider::WaveformIndexFromName(text.c_str()) / kWaveformSteps;
-  } else if (n == kDistoType) {
-    values[n] = Distortion::CurveIndex(text) / kCurveSteps;
-  } else if (n == kFilterMode1) {
-    values[n] = double(float(FilterUnit::ModeOneIndex(text) / kModeSteps));
-  } else if (n == kFilterMode2) {
-    values[n] = double(float(FilterUnit::ModeTwoIndex(text) / kModeSteps));
+  } else if (const ChoiceList* selector = NamedSelector(n)) {
+    // Index of the name (0 for an unknown one) over the last index.
+    const double v = selector->presetIndexOf(text) / double(selector->count - 1);
+    values[n] = selector->presetSinglePrecision ? double(float(v)) : v;
   } else {
     // atof in the C locale: leading number, 0 when there is none.
     const double v = NumberText::Parse(text.c_str());

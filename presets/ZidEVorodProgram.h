@@ -1,40 +1,40 @@
 #pragma once
 // The program record: a name and the normalised values (0..1) of the
-// instrument's 105 parameters, and its text file form, one "key = value;"
-// line per parameter in index order behind a name line.
+// instrument's parameters, and its text file form, one "key = value;" line per
+// parameter in index order behind a name line. Keys, record defaults and the
+// selectors written by name come from the parameter table.
 //
 // Threads: a record is a plain value object; it takes no lock. Files are read
 // and written on the calling thread (the editor's, or a command-line tool's).
 // Number <-> text conversion never depends on the process locale.
+#include "synth/ParamIds.h"
+
 #include <map>
 #include <string>
 
 class ZidEVorodProgram {
 public:
-  static constexpr int kNumValues = 105;
+  static constexpr int kNumValues = Grindwerk::kNumParams;
   static constexpr size_t kMaxNameLength = 32;   // longer names read from a file are cut
   static constexpr size_t kMaxLineLength = 1023; // longer lines are read in pieces
   static constexpr const char* kDefaultName = "Basic Bassdrum";
-  // What a fresh record holds, by parameter index.
-  static const double kRecordDefaults[kNumValues];
-
-  // The record defaults, the name "Basic Bassdrum" and the 105 keys.
+  // The record defaults, the name "Basic Bassdrum" and every parameter's key.
   ZidEVorodProgram();
   virtual ~ZidEVorodProgram() = default;
   ZidEVorodProgram(const ZidEVorodProgram&) = default;
   ZidEVorodProgram& operator=(const ZidEVorodProgram&) = default;
 
-  // Value of parameter index 0..104; 0 outside.
+  // Value of parameter `index`; 0 outside the table.
   double Value(int index) const;
-  // Clamps v to 0..1 (NaN stores 0) and stores it; an index outside 0..104
+  // Clamps v to 0..1 (NaN stores 0) and stores it; an index outside the table
   // stores nothing.
   void SetValue(int index, double v);
-  // Preset key of parameter index 0..104; "" outside.
+  // Preset key of parameter `index`; "" outside the table.
   std::string KeyFor(int index) const;
 
-  // Writes the 106-line text form ("Name = %s;\n", then "%s = %g;\n" per
-  // parameter, named selectors by name). False when the path is null, the
-  // file cannot be opened or the write fails.
+  // Writes the text form, one line more than there are parameters ("Name = %s;\n", then "%s =
+  // %g;\n" per parameter, named selectors by name). False when the path is null, the file cannot be
+  // opened or the write fails.
   bool WriteToFile(const char* path) const;
   // Reads the text form positionally: line 1 must carry "Name", line k + 2
   // the key of parameter k; an unusable line leaves its value as it was.

@@ -96,6 +96,10 @@ public:
   double bassPhase = 0.0;
   ADSR volumeEnvelope{"Volume Envelope"};
   ADSR filterEnvelope{"Filter Envelope"};
+  ADSR& VolumeEnvelope() { return volumeEnvelope; }
+  const ADSR& VolumeEnvelope() const { return volumeEnvelope; }
+  ADSR& FilterEnvelope() { return filterEnvelope; }
+  const ADSR& FilterEnvelope() const { return filterEnvelope; }
   int note = -1;
   int startOffset = 0;
   unsigned samplesSinceStart = 0;

@@ -3,8 +3,8 @@
 // equalizer, dump/expand) on stereo blocks of 512 samples at 44100 Hz with
 // every unit active. The "realtime" counter is seconds of audio per CPU second.
 
-#include "effects/EffectChain.h"
-#include "synth/ParamIds.h"
+#include "instrument/Engine.h"
+#include "instrument/ParameterSetters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,12 +50,14 @@ constexpr struct {
     {kDumpExpand, 0.6 /* low pass and high pass both run */},
 };
 
-struct Chain : EffectChain {
+// The instrument's engine; only its effect chain runs.
+struct Chain : Engine {
   Chain() {
-    Reset(kRate, kBlock);
+    effects.Reset(kRate, kBlock);
     for (auto& s : kSettings)
-      ParameterChanged(s.index, s.value);
+      ApplyParameter(*this, s.index, s.value);
   }
+  void Process(double* left, double* right, int n) { effects.Process(left, right, n); }
 };
 
 void FillSignal(std::vector<double>& l, std::vector<double>& r, long block) {
@@ -80,8 +82,8 @@ void RunChain(benchmark::State& state, bool settled) {
   for (auto _ : state) {
     if (!settled) {
       // A cutoff move on every block keeps the selected filters gliding.
-      chain.ParameterChanged(kFilterCutoff, blocks % 2 ? 0.6 : 0.7);
-      chain.ParameterChanged(kDumpExpand, blocks % 2 ? 0.55 : 0.6);
+      ApplyParameter(chain, kFilterCutoff, blocks % 2 ? 0.6 : 0.7);
+      ApplyParameter(chain, kDumpExpand, blocks % 2 ? 0.55 : 0.6);
     }
     std::copy(sourceLeft.begin(), sourceLeft.end(), left.begin());
     std::copy(sourceRight.begin(), sourceRight.end(), right.begin());

@@ -168,3 +168,31 @@ TEST(PresetFiles, PlugsWithFewerParametersTakeWhatFits) {
   EXPECT_EQ(other.GetParam(kOsc1Volume)->Value(), 0.75);
   EXPECT_EQ(other.changed.size(), 10u);
 }
+
+TEST(PresetFiles, LoadReachesTheHandlerThenTheEditorForEachParameter) {
+  // One log for both listeners: 'C' change handler, 'S' editor surface.
+  std::vector<std::pair<char, int>> heard;
+  struct LoggingPlug : PresetTestPlug {
+    std::vector<std::pair<char, int>>* log = nullptr;
+    void ParameterChanged(int index) override {
+      if (log) log->emplace_back('C', index);
+    }
+  } plug;
+  struct LoggingSurface : RecordingSurface {
+    std::vector<std::pair<char, int>>* log = nullptr;
+    void SetParameterFromPlug(int index, double value, bool normalized) override {
+      if (log) log->emplace_back('S', index);
+      RecordingSurface::SetParameterFromPlug(index, value, normalized);
+    }
+  } surface;
+  plug.AttachEditor(&surface);
+  plug.log = surface.log = &heard;
+  ScratchDir dir;
+  ASSERT_TRUE(LoadPresetFile(plug, dir.Write("order.gw", "Name = Order;\n").c_str()));
+  std::vector<std::pair<char, int>> expected;
+  for (int i = 0; i < 105; ++i) {
+    expected.emplace_back('C', i);
+    expected.emplace_back('S', i);
+  }
+  EXPECT_EQ(heard, expected);
+}

@@ -6,7 +6,7 @@
 
 namespace testhost {
 inline void LoadTableDefaults(Plugin& plug) {
-  for (int i = 0; i < kNumParameters; ++i)
+  for (int i = 0; i < Grindwerk::kNumParams; ++i)
     plug.Set(i, float(kParameterTable[i].defaultValue));
 }
 } // namespace testhost

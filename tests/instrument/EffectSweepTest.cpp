@@ -2,11 +2,11 @@
 // rates from 22050 to 192000 Hz: every unit's output stays finite and bounded.
 // Also: the audio path allocates nothing.
 
-#include "EffectTestSupport.h"
+#include "effects/EffectTestSupport.h"
 #include "support/AllocationCounter.h"
 
-#include "effects/EffectChain.h"
-#include "synth/ParamIds.h"
+#include "instrument/Engine.h"
+#include "instrument/ParameterSetters.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +22,13 @@ namespace {
 
 constexpr int kMaxBlock = 512;
 
-// Every parameter of the effect section as the dispatch applies it, plus the
-// ring modulator's sync to a played note.
-std::vector<std::function<void(double)>> Setters(EffectChain& chain) {
+// Every parameter of the effect section as the instrument applies it, plus
+// the ring modulator's sync to a played note.
+std::vector<std::function<void(double)>> Setters(Engine& engine) {
   std::vector<std::function<void(double)>> setters;
   for (int index = kEqBass; index <= kPhaserRate; ++index)
-    setters.push_back([&chain, index](double v) { chain.ParameterChanged(index, v); });
+    setters.push_back([&engine, index](double v) { ApplyParameter(engine, index, v); });
+  EffectChain& chain = engine.effects;
   setters.push_back([&chain](double v) { chain.ringModulator.SetFrequencyHz(v * 10000.0); });
   return setters;
 }
@@ -97,9 +98,10 @@ class SweepTest : public ::testing::TestWithParam<double> {};
 TEST_P(SweepTest, EveryUnitStaysFiniteForAnyParameters) {
   const double fs = GetParam();
   std::mt19937 rng(static_cast<unsigned>(fs) * 7 + 1);
-  EffectChain chain;
+  Engine engine;
+  EffectChain& chain = engine.effects;
   chain.Reset(fs, kMaxBlock);
-  auto setters = Setters(chain);
+  auto setters = Setters(engine);
   for (auto& set : setters)
     set(RandomValue(rng));
 
@@ -140,8 +142,9 @@ INSTANTIATE_TEST_SUITE_P(Rates, SweepTest,
 // Sample-rate changes between blocks, both ways, with the chain running.
 TEST(Sweep, SampleRateChangesKeepTheChainFinite) {
   std::mt19937 rng(99);
-  EffectChain chain;
-  auto setters = Setters(chain);
+  Engine engine;
+  EffectChain& chain = engine.effects;
+  auto setters = Setters(engine);
   std::vector<double> left(kMaxBlock), right(kMaxBlock);
   Source source;
   const double rates[] = {22050.0, 192000.0, 32000.0, 44100.0, 96000.0, 22050.0};
@@ -160,9 +163,10 @@ TEST(Sweep, SampleRateChangesKeepTheChainFinite) {
 
 TEST(Sweep, AudioPathAllocatesNothing) {
   std::mt19937 rng(5);
-  EffectChain chain;
+  Engine engine;
+  EffectChain& chain = engine.effects;
   chain.Reset(48000.0, kMaxBlock);
-  auto setters = Setters(chain);
+  auto setters = Setters(engine);
   for (auto& set : setters)
     set(0.7);
   std::vector<double> left(kMaxBlock), right(kMaxBlock);
