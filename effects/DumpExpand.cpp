@@ -84,7 +84,8 @@ void DumpExpand::Reset() {
 
 void DumpExpand::Process(double* left, double* right, int count) {
   if (IsFadedOut() || count > capacity || count <= 0) return;
-  if (mix == 1.0) {
+  Fade fade = CurrentFade();
+  if (!fade.Active()) {
     // No fade: the filtered signal is the output, filter in place.
     double* channels[2] = {left, right};
     filters[kLowPass]->process(count, channels);
@@ -96,13 +97,12 @@ void DumpExpand::Process(double* left, double* right, int count) {
   std::copy(right, right + count, work[1]);
   filters[kLowPass]->process(count, work);
   if (amount >= 0.5) filters[kHighPass]->process(count, work);
-  double m = mix;
   for (int i = 0; i < count; ++i) {
-    left[i] = FadeBlend(m, left[i], work[0][i]);
-    right[i] = FadeBlend(m, right[i], work[1][i]);
-    FadeStep(m, mixStep);
+    left[i] = fade.Blend(left[i], work[0][i]);
+    right[i] = fade.Blend(right[i], work[1][i]);
+    fade.Advance();
   }
-  mix = m;
+  StoreFade(fade);
 }
 
 void DumpExpand::ResponseCurve(double out[kResponsePoints]) const {

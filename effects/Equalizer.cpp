@@ -101,7 +101,7 @@ void Equalizer::Process(double* left, double* right, int count) {
   const bool cut = m < 0.5;
   // Shelved path S in place on the channels unless a fade needs the dry input;
   // the mid path M always works on a copy of the input.
-  const bool fading = mix != 1.0;
+  const bool fading = CurrentFade().Active();
   double* b[2] = {mid[0].data(), mid[1].data()};
   if (boost || cut) {
     std::copy(left, left + count, b[0]);
@@ -140,13 +140,13 @@ void Equalizer::Process(double* left, double* right, int count) {
     }
     return;
   }
-  double mixValue = mix;
+  Fade fade = CurrentFade();
   for (int i = 0; i < count; ++i) {
-    left[i] = FadeBlend(mixValue, left[i], wet(s[0][i], b[0][i]));
-    right[i] = FadeBlend(mixValue, right[i], wet(s[1][i], b[1][i]));
-    FadeStep(mixValue, mixStep);
+    left[i] = fade.Blend(left[i], wet(s[0][i], b[0][i]));
+    right[i] = fade.Blend(right[i], wet(s[1][i], b[1][i]));
+    fade.Advance();
   }
-  mix = mixValue;
+  StoreFade(fade);
 }
 
 } // namespace Grindwerk

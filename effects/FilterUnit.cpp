@@ -1,6 +1,7 @@
 #include "effects/FilterUnit.h"
 
 #include "dsp/Dsp.h"
+#include "effects/EffectHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,7 +187,7 @@ void FilterUnit::Process(double* left, double* right, int count) {
 
   // Mode 2 always filters a copy. Mode 1 filters the channels in place unless a
   // fade needs the driven signal as the dry side.
-  const bool fading = mix != 1.0;
+  const bool fading = CurrentFade().Active();
   double* b[2] = {bufferB[0].data(), bufferB[1].data()};
   std::copy(left, left + count, b[0]);
   std::copy(right, right + count, b[1]);
@@ -216,16 +217,16 @@ void FilterUnit::Process(double* left, double* right, int count) {
       right[i] = wetRight;
     }
   } else {
-    double m = mix;
+    Fade fade = CurrentFade();
     for (int i = 0; i < count; ++i) {
       const double f = fader.Step(target);
       const double wetLeft = f * bl[i] + (1.0 - f) * al[i];
       const double wetRight = f * br[i] + (1.0 - f) * ar[i];
-      left[i] = FadeBlend(m, left[i], wetLeft);
-      right[i] = FadeBlend(m, right[i], wetRight);
-      FadeStep(m, mixStep);
+      left[i] = fade.Blend(left[i], wetLeft);
+      right[i] = fade.Blend(right[i], wetRight);
+      fade.Advance();
     }
-    mix = m;
+    StoreFade(fade);
   }
   faderSmoother.state = fader.state;
 }

@@ -30,8 +30,7 @@ void Phaser::Process(double* left, double* right, int n) {
   const double lo = minCoefficient;
   const double span = maxCoefficient - minCoefficient;
   const double inc = lfoIncrement;
-  const double step = mixStep;
-  double m = mix;
+  Fade fade = CurrentFade();
   double lfo = lfoPhase;
   double c = 0.0;
   double* const channels[2] = {left, right};
@@ -42,7 +41,7 @@ void Phaser::Process(double* left, double* right, int n) {
 
     const double d = lo + (s + 1.0) * 0.5 * span;
     c = (1.0 - d) / (1.0 + d);
-    const double depth = smoother.Step(target) * m;
+    const double depth = smoother.Step(target) * fade.mix;
     for (int ch = 0; ch < 2; ++ch) {
       const double x = channels[ch][i];
       double u = last[ch] * fb + x;
@@ -54,7 +53,7 @@ void Phaser::Process(double* left, double* right, int n) {
       last[ch] = u;
       channels[ch][i] = x + depth * u;
     }
-    FadeStep(m, step);
+    fade.Advance();
   }
   for (int ch = 0; ch < 2; ++ch) {
     for (int k = 0; k < kStages; ++k) {
@@ -64,7 +63,7 @@ void Phaser::Process(double* left, double* right, int n) {
     lastOutput[ch] = last[ch];
   }
   amountSmoother.state = smoother.state;
-  mix = m;
+  StoreFade(fade);
   lfoPhase = lfo;
 }
 

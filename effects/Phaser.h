@@ -8,6 +8,7 @@
 
 #include "effects/EffectHelpers.h"
 #include "synth/AudioProcessingUnit.h"
+#include "synth/OnePoleSmoother.h"
 
 namespace Grindwerk {
 

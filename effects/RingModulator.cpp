@@ -91,22 +91,21 @@ template <int Shape> void RingModulator::Run(double* left, double* right, int n)
   // Running values in locals: stores to the channels could alias the members.
   OnePoleSmoother smoother = amountSmoother;
   const double target = amount;
-  const double step = mixStep;
   const double inc = increment;
-  double m = mix;
+  Fade fade = CurrentFade();
   double phi = phase;
   for (int i = 0; i < n; ++i) {
     const double w = WaveformValue(Shape, phi);
-    const double a = smoother.Step(target) * m;
+    const double a = smoother.Step(target) * fade.mix;
     left[i] = left[i] * (1.0 - a) + left[i] * a * w;
     right[i] = right[i] * (1.0 - a) + right[i] * a * w;
-    FadeStep(m, step);
+    fade.Advance();
     // fmod(phi + inc, 2 pi): with phi < 2 pi and inc <= 2 pi one exact subtraction.
     phi += inc;
     if (phi >= kTwoPi) phi -= kTwoPi;
   }
   amountSmoother.state = smoother.state;
-  mix = m;
+  StoreFade(fade);
   phase = phi;
 }
 

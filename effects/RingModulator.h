@@ -7,6 +7,7 @@
 
 #include "effects/EffectHelpers.h"
 #include "synth/AudioProcessingUnit.h"
+#include "synth/OnePoleSmoother.h"
 
 namespace Grindwerk {
 
