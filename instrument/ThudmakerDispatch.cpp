@@ -54,7 +54,7 @@ void Thudmaker::VoiceParameterChanged(int index, double v) {
     const EnvelopeSetter set =
         kEnvelopeSetters[index - (volume ? kVolumeEnvAttack : kFilterEnvAttack)];
     for (Note& n : voices)
-      ((volume ? n.volumeEnvelope : n.filterEnvelope).*set)(v);
+      ((volume ? n.VolumeEnvelope() : n.FilterEnvelope()).*set)(v);
     ((volume ? volumeDisplayEnvelope : filterDisplayEnvelope).*set)(v);
     return;
   }
