@@ -1,13 +1,12 @@
 #include "effects/Phaser.h"
 
+#include "synth/MathConstants.h"
+
 #include <cmath>
 
 namespace Grindwerk {
 
-namespace {
-constexpr double kTwoPi = 2.0 * 3.141592653589793;
-constexpr double kMaxRateHz = 10.0;
-} // namespace
+namespace {} // namespace
 
 void Phaser::SetRate(double v) {
   lfoIncrement = v / sampleRate * kTwoPi * kMaxRateHz;
@@ -39,7 +38,7 @@ void Phaser::Process(double* left, double* right, int n) {
     lfo += inc;
     if (lfo >= kTwoPi) lfo -= kTwoPi;
 
-    const double d = lo + (s + 1.0) * 0.5 * span;
+    const double d = lo + (s + 1.0) * 0.5 * span; // the sine mapped onto lo..lo + span
     c = (1.0 - d) / (1.0 + d);
     const double depth = smoother.Step(target) * fade.mix;
     for (int ch = 0; ch < 2; ++ch) {

@@ -1,12 +1,15 @@
 #include "effects/RingModulator.h"
 
+#include "synth/MathConstants.h"
+
 #include <cmath>
 
 namespace Grindwerk {
 
 namespace {
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 2.0 * kPi;
+// Levels (ratios) of the two multi-sine waveforms.
+constexpr double kSine2Level = 0.5;
+constexpr double kSine3Level = 0.3;
 
 double WaveformValue(int waveform, double phi) {
   switch (waveform) {
@@ -18,9 +21,9 @@ double WaveformValue(int waveform, double phi) {
     return b * 2.0;
   }
   case RingModulator::kSine2:
-    return (std::sin(phi) - std::sin(2.0 * phi)) * 0.5;
+    return (std::sin(phi) - std::sin(2.0 * phi)) * kSine2Level;
   case RingModulator::kSine3:
-    return (std::sin(4.0 * phi) + std::sin(2.0 * phi) - std::sin(phi)) * 0.3;
+    return (std::sin(4.0 * phi) + std::sin(2.0 * phi) - std::sin(phi)) * kSine3Level;
   default:
     return std::sin(phi);
   }

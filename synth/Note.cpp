@@ -1,5 +1,6 @@
 #include "synth/Note.h"
 
+#include "synth/MathConstants.h"
 #include "synth/PitchEnvelope.h"
 #include "synth/SoftSaturation.h"
 #include "synth/WaveformProvider.h"
@@ -11,17 +12,14 @@
 namespace Grindwerk {
 
 namespace {
-constexpr double kTwoPi = 6.28318530717958647692;
-
 // Pitch.
 constexpr int kReferenceNote = 69;           // MIDI note of the reference pitch
 constexpr double kReferenceHz = 440.0;       // Hz
 constexpr double kSemitonesPerOctave = 12.0; // semitones
 constexpr double kVoiceOctave = 2.0;         // ratio: a voice sounds an octave up (69 -> 880 Hz)
 constexpr double kKickDrumHz = 44.0;         // Hz of every key in kick/drum transpose mode
-constexpr double kSemitone = 0.05946309435899999; // ratio of one semitone, minus 1
-constexpr double kPitchFactor = 1.059463094359; // ratio on every voice's oscillators and bass layer
-static_assert(kSemitone == kPitchFactor - 1.0);
+// Ratio applied to every voice's oscillators and bass layer (one semitone up).
+constexpr double kPitchFactor = kSemitoneRatio;
 constexpr double kFmSemitones = 12.0; // semitones of FM swing per unit of modulator output
 
 // Click: a chirp starting 1 ms after the note, fading over 200 ms.
@@ -232,11 +230,11 @@ void Note::AdvancePitch(const double* s) {
   double x = pitch ? pitch->RatioAt(clock.Elapsed() / sampleRate) : 1.0;
   x *= kPitchFactor;
 
-  const double fm = 1.0 + kFmSemitones * kSemitone * fmModulator.Value();
-  const double unisonDivisor = 1.0 + kSemitone * detune;
+  const double fm = 1.0 + kFmSemitones * kSemitoneStep * fmModulator.Value();
+  const double unisonDivisor = 1.0 + kSemitoneStep * detune;
   for (int k = 0; k < kNumOscillators; ++k) {
     const double m = tuneLfo[k].Value() * s[OscParam(k, kOscLfoTune)];
-    const double lfoRatio = m >= 0.0 ? 1.0 + kSemitone * m : 1.0 / (1.0 - kSemitone * m);
+    const double lfoRatio = m >= 0.0 ? 1.0 + kSemitoneStep * m : 1.0 / (1.0 - kSemitoneStep * m);
     const double increment =
         context->pitchRatio[k] * baseFrequency * context->tuneRatio[k] * lfoRatio * fm / sampleRate;
     oscPhase[k][0] += increment * x;
