@@ -28,6 +28,9 @@ constexpr double kClickLengthSeconds = 0.2;  // seconds
 constexpr double kClickCurve = 20.0;         // exponent of the fade and of the chirp's slowing
 constexpr double kClickLevel = 0.5;          // ratio
 
+// "Oscillator <k> On/Off" counts as on above this value.
+constexpr double kSwitchOn = 0.5;
+
 // Per-oscillator mix.
 constexpr double kRingScale = 0.99777; // ratio, level after the ring modulation
 // Balance: the nearer side at full level, the other one rising linearly from
@@ -81,7 +84,7 @@ void Note::ClearFilters() {
   }
 }
 
-bool Note::CanSound() const {
+inline bool Note::CanSound() const {
   return !bypassed && context != nullptr && context->settings != nullptr &&
          context->provider != nullptr;
 }
@@ -142,7 +145,7 @@ void Note::Release() {
   ReleaseIfDue(0);
 }
 
-void Note::ReleaseIfDue(int frame) {
+inline void Note::ReleaseIfDue(int frame) {
   if (!clock.TakeDueRelease(frame)) return;
   volumeEnvelope.Release();
   filterEnvelope.Release();
@@ -197,8 +200,8 @@ void Note::GenerateSample() {
   AdvancePitch(s);
 }
 
-double Note::OscillatorSample(int k, const double* s, const WaveformProvider& waves) {
-  if (!(s[OscParam(k, kOscVolume)] > 0.0 && s[OscParam(k, kOscOn)] > 0.5)) return 0.0;
+inline double Note::OscillatorSample(int k, const double* s, const WaveformProvider& waves) {
+  if (!(s[OscParam(k, kOscVolume)] > 0.0 && s[OscParam(k, kOscOn)] > kSwitchOn)) return 0.0;
   const int index = WaveformProvider::WaveformIndex(s[OscParam(k, kOscWaveform)]);
   const bool invert = s[OscParam(k, kOscInvertWaveform)] != 0.0;
   double sum = 0.0;
@@ -211,7 +214,7 @@ double Note::OscillatorSample(int k, const double* s, const WaveformProvider& wa
 
 // The bass layer's sine and the click (0 outside the click window and when
 // both are off), at the samples elapsed before this one.
-void Note::BassAndClickSample(const double* s, double& bass, double& click) {
+inline void Note::BassAndClickSample(const double* s, double& bass, double& click) {
   const double clickAmount = s[kBassLayerClick];
   if (!(s[kBassLayerAmount] > 0.0 || clickAmount > 0.0)) return;
   bass = std::sin(kTwoPi * bassPhase);
@@ -225,7 +228,7 @@ void Note::BassAndClickSample(const double* s, double& bass, double& click) {
 
 // Pitch envelope, tune LFOs and FM into the phase increments; advances the
 // tune LFOs and the FM source by one sample.
-void Note::AdvancePitch(const double* s) {
+inline void Note::AdvancePitch(const double* s) {
   const PitchEnvelope* pitch = context->pitchEnvelope;
   double x = pitch ? pitch->RatioAt(clock.Elapsed() / sampleRate) : 1.0;
   x *= kPitchFactor;
@@ -270,12 +273,15 @@ void Note::Render(double* outLeft, double* outRight, double* bassBus, int n) {
   ReleaseIfDue(VoiceClock::kEndOfBlock);
 }
 
-void Note::RenderFrame(const double* s, int j, double* outLeft, double* outRight, double* bassBus) {
+// Frame j: the oscillators mixed, the volume envelope and velocity applied,
+// the click and the bass layer added. Inlined into the render loop.
+[[gnu::always_inline]] inline void Note::RenderFrame(const double* s, int j, double* outLeft,
+                                                     double* outRight, double* bassBus) {
   double left = 0.0;
   double right = 0.0;
   const double e = filterEnvelope.output;
   for (int k = 0; k < kNumOscillators; ++k)
-    if (s[OscParam(k, kOscOn)] > 0.5) MixOscillator(k, s, j, e, left, right);
+    if (s[OscParam(k, kOscOn)] > kSwitchOn) MixOscillator(k, s, j, e, left, right);
 
   const double g = envelopeValue * velocityGain;
   left *= g;
@@ -292,8 +298,11 @@ void Note::RenderFrame(const double* s, int j, double* outLeft, double* outRight
 }
 
 // Saturation, cutoff from the filter envelope `e` and the LFO, ring
-// modulation, the low-pass/high-pass blend and volume; then balance.
-void Note::MixOscillator(int k, const double* s, int j, double e, double& left, double& right) {
+// modulation, the low-pass/high-pass blend and volume; then balance. Runs for
+// every oscillator on every sample of the render loop: always inlined there,
+// so that naming the step costs nothing.
+[[gnu::always_inline]] inline void Note::MixOscillator(int k, const double* s, int j, double e,
+                                                       double& left, double& right) {
   const double vol = volumeSmoother[k].StepFinite(s[OscParam(k, kOscVolume)]);
   const double pan = balanceSmoother[k].StepFinite(s[OscParam(k, kOscPan)]);
   const double sat = saturationSmoother[k].StepFinite(s[OscParam(k, kOscSaturation)]);
@@ -336,7 +345,7 @@ void Note::MixOscillator(int k, const double* s, int j, double e, double& left, 
 
 // The modulation LFOs and both envelopes, one sample; the volume envelope's
 // new value applies to the next frame.
-void Note::StepModulation() {
+inline void Note::StepModulation() {
   for (auto& lfo : modulationLfo)
     lfo.Advance();
   volumeEnvelope.Step(1);
