@@ -1,5 +1,7 @@
 #include "effects/Distortion.h"
 
+#include "synth/MathConstants.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,11 +9,20 @@ namespace Grindwerk {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kDriveKnee = 0.44;
 constexpr double kDriveKneeFactor = 2.272727272727273; // 1 / 0.44
-// k of the "Hard-Overload" curve for the display: 0.99 / (1 - 0.99).
-constexpr double kOverloadDisplayK = 0.99 / (1.0 - 0.99);
+// Largest drive the "Hard-Overload" formula uses (1 would divide by 0), and
+// its k for the display: 0.99 / (1 - 0.99).
+constexpr double kMaxOverloadDrive = 0.99;
+constexpr double kOverloadDisplayK = kMaxOverloadDrive / (1.0 - kMaxOverloadDrive);
+// Sample-rate reduction: hold length at "Sample-Rate Reduction" 0 at the
+// reference rate, in samples.
+constexpr double kReductionReferenceRate = 44100.0; // Hz
+constexpr double kMaxHoldSamples = 127.0;
+// Bit crushing: bits at "Bit-Crash Quantize" 1 (off), and bits = a v + b below.
+constexpr double kFullBits = 64.0;
+constexpr double kBitsPerQuantize = 61.5;
+constexpr double kMinBits = 2.5;
 
 const char* const kInterpolationNames[Distortion::kInterpolationCount] = {
     "no interp.", "linear", "cosine", "cubic", "hermite"};
@@ -78,7 +89,7 @@ void Distortion::SetInterpolation(double v) {
 
 void Distortion::SetReduction(double v) {
   reduction = v;
-  const double length = sampleRate / 44100.0 * (1.0 - Clamp01(v)) * 127.0;
+  const double length = sampleRate / kReductionReferenceRate * (1.0 - Clamp01(v)) * kMaxHoldSamples;
   holdLength = static_cast<int>(length);
 }
 
@@ -146,7 +157,7 @@ double Distortion::ShapeOne(double x, double b) const {
   double c;
   switch (curveType) {
   case 2: {
-    const double d = b >= 1.0 ? 0.99 : b;
+    const double d = b >= 1.0 ? kMaxOverloadDrive : b;
     const double k = curveGain * d / (1.0 - d);
     c = (k + 1.0) * x / (std::fabs(x) * k + 1.0);
     break;
@@ -252,7 +263,7 @@ void Distortion::CurveDisplay(double raw[kRawPoints], double shaped[kShapedPoint
 
 void BitCrusher::SetQuantize(double v) {
   amount = v;
-  bits = v == 1.0 ? 64.0 : 61.5 * Clamp01(v) + 2.5;
+  bits = v == 1.0 ? kFullBits : kBitsPerQuantize * Clamp01(v) + kMinBits;
   levels = std::exp2(bits - 1.0);
 }
 

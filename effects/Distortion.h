@@ -11,6 +11,7 @@
 #pragma once
 
 #include "effects/EffectHelpers.h"
+#include "synth/OnePoleSmoother.h"
 
 #include <string_view>
 #include <vector>

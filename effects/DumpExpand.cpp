@@ -12,6 +12,9 @@ namespace {
 
 using Dsp::ParamKind;
 
+constexpr double kCentre = 0.5;       // "Dump/Expand" value of the widest band
+constexpr double kNyquistShare = 0.5; // the Nyquist frequency as a share of the rate
+
 template <class Design> using Stereo = Dsp::SmoothedFilterDesign<Design, 2, Dsp::DirectFormI>;
 
 } // namespace
@@ -60,7 +63,7 @@ void DumpExpand::SetSampleRate(double fs) {
 void DumpExpand::SetAmount(double v) {
   v = Clamp01(v);
   amount = v;
-  const double h = std::min((v - 0.5) * 2.0, 1.0);
+  const double h = std::min((v - kCentre) * 2.0, 1.0);
   const double l = std::min(2.0 * v, 1.0);
   for (int which : {kHighPass, kLowPass}) {
     const Dsp::Filter& f = *filters[which];
@@ -84,34 +87,34 @@ void DumpExpand::Reset() {
 
 void DumpExpand::Process(double* left, double* right, int count) {
   if (IsFadedOut() || count > capacity || count <= 0) return;
-  if (mix == 1.0) {
+  Fade fade = CurrentFade();
+  if (!fade.Active()) {
     // No fade: the filtered signal is the output, filter in place.
     double* channels[2] = {left, right};
     filters[kLowPass]->process(count, channels);
-    if (amount >= 0.5) filters[kHighPass]->process(count, channels);
+    if (amount >= kCentre) filters[kHighPass]->process(count, channels);
     return;
   }
   double* work[2] = {buffers[0].data(), buffers[1].data()};
   std::copy(left, left + count, work[0]);
   std::copy(right, right + count, work[1]);
   filters[kLowPass]->process(count, work);
-  if (amount >= 0.5) filters[kHighPass]->process(count, work);
-  double m = mix;
+  if (amount >= kCentre) filters[kHighPass]->process(count, work);
   for (int i = 0; i < count; ++i) {
-    left[i] = FadeBlend(m, left[i], work[0][i]);
-    right[i] = FadeBlend(m, right[i], work[1][i]);
-    FadeStep(m, mixStep);
+    left[i] = fade.Blend(left[i], work[0][i]);
+    right[i] = fade.Blend(right[i], work[1][i]);
+    fade.Advance();
   }
-  mix = m;
+  StoreFade(fade);
 }
 
 void DumpExpand::ResponseCurve(double out[kResponsePoints]) const {
-  const Dsp::Filter& f = *filters[amount >= 0.5 ? kHighPass : kLowPass];
+  const Dsp::Filter& f = *filters[amount >= kCentre ? kHighPass : kLowPass];
   for (int i = 0; i < kResponsePoints; ++i) {
     const double r = double(i) / kResponsePoints;
-    out[i] = std::abs(f.response(r * r * 0.5));
+    out[i] = std::abs(f.response(r * r * kNyquistShare));
   }
-  if (amount > 0.5) out[kResponsePoints - 1] = 1.0;
+  if (amount > kCentre) out[kResponsePoints - 1] = 1.0;
 }
 
 double DumpExpand::LowPassFrequency() const {

@@ -11,6 +11,10 @@ namespace {
 
 using Dsp::ParamKind;
 
+constexpr double kMinGainDb = -24.0;  // shelf gain at 0, dB
+constexpr double kGainRangeDb = 48.0; // dB from 0 to 1
+constexpr double kMidCentre = 0.5;    // "Mid" value that leaves the mid band alone
+
 template <class Design> using Stereo = Dsp::SmoothedFilterDesign<Design, 2, Dsp::DirectFormI>;
 
 void Write(const Dsp::Filter& f, Dsp::FilterParams& p, ParamKind kind, double value) {
@@ -77,7 +81,7 @@ void Equalizer::SetHigh(double v) {
 
 double Equalizer::GainDb(Band band) const {
   const double amount = band == kBass ? lowAmount : band == kMid ? midAmount : highAmount;
-  return -24.0 + 48.0 * amount;
+  return kMinGainDb + kGainRangeDb * amount;
 }
 
 void Equalizer::EnsureCapacity(int n) {
@@ -97,11 +101,11 @@ void Equalizer::Reset() {
 void Equalizer::Process(double* left, double* right, int count) {
   if (IsFadedOut() || count > capacity || count <= 0) return;
   const double m = midAmount;
-  const bool boost = m > 0.5;
-  const bool cut = m < 0.5;
+  const bool boost = m > kMidCentre;
+  const bool cut = m < kMidCentre;
   // Shelved path S in place on the channels unless a fade needs the dry input;
   // the mid path M always works on a copy of the input.
-  const bool fading = mix != 1.0;
+  const bool fading = CurrentFade().Active();
   double* b[2] = {mid[0].data(), mid[1].data()};
   if (boost || cut) {
     std::copy(left, left + count, b[0]);
@@ -121,10 +125,10 @@ void Equalizer::Process(double* left, double* right, int count) {
   double e = 0.0;
   if (boost) {
     filters[kMidBoost]->process(count, b);
-    e = ((m - 0.5) * 2.0) * ((m - 0.5) * 2.0);
+    e = ((m - kMidCentre) * 2.0) * ((m - kMidCentre) * 2.0);
   } else if (cut) {
     filters[kMidCut]->process(count, b);
-    e = ((0.5 - m) * 2.0) * ((0.5 - m) * 2.0);
+    e = ((kMidCentre - m) * 2.0) * ((kMidCentre - m) * 2.0);
   }
   // wet = s + e * b above the centre, e * b + (1 - e) * s below, s at the centre.
   const auto wet = [boost, cut, e](double sv, double bv) {
@@ -140,13 +144,13 @@ void Equalizer::Process(double* left, double* right, int count) {
     }
     return;
   }
-  double mixValue = mix;
+  Fade fade = CurrentFade();
   for (int i = 0; i < count; ++i) {
-    left[i] = FadeBlend(mixValue, left[i], wet(s[0][i], b[0][i]));
-    right[i] = FadeBlend(mixValue, right[i], wet(s[1][i], b[1][i]));
-    FadeStep(mixValue, mixStep);
+    left[i] = fade.Blend(left[i], wet(s[0][i], b[0][i]));
+    right[i] = fade.Blend(right[i], wet(s[1][i], b[1][i]));
+    fade.Advance();
   }
-  mix = mixValue;
+  StoreFade(fade);
 }
 
 } // namespace Grindwerk

@@ -1,6 +1,7 @@
 #include "effects/FilterUnit.h"
 
 #include "dsp/Dsp.h"
+#include "effects/EffectHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,11 @@ const char* const kModeOneNames[FilterUnit::kChoices] = {"RBJ-LP", "RBJ-HP", "RB
 const char* const kModeTwoNames[FilterUnit::kChoices] = {"HP 12dB", "HP 24dB", "LP 12dB",
                                                          "LP 24dB"};
 const int kChebyshevOrders[FilterUnit::kChoices] = {2, 4, 2, 4};
+// Glide length in samples by "Filter Transition" index (slow, medium, fast).
+const int kTransitionSamples[] = {1024, 512, 256};
+constexpr int kLastTransition = 2;
+// Index range of a mode choice, as a double for the selector rule.
+constexpr double kLastChoice = FilterUnit::kChoices - 1;
 
 constexpr double kDriveGain = 7.77;
 constexpr double kDriveKnee = 0.44;
@@ -32,15 +38,15 @@ void SetParam(Dsp::Filter& filter, ParamKind kind, double value) {
 }
 
 int ModeChoice(double v) {
-  const double scaled = std::floor(3.0 * v + 0.5);
+  const double scaled = std::floor(kLastChoice * v + 0.5);
   // Outside 0..3 (or NaN) selects choice 0.
-  if (!(scaled >= 0.0 && scaled <= 3.0)) return 0;
+  if (!(scaled >= 0.0 && scaled <= kLastChoice)) return 0;
   return static_cast<int>(scaled);
 }
 
 const char* ModeName(const char* const* names, double v) {
-  const double scaled = std::floor(3.0 * v + 0.5);
-  if (!(scaled >= 0.0 && scaled <= 3.0)) return "";
+  const double scaled = std::floor(kLastChoice * v + 0.5);
+  if (!(scaled >= 0.0 && scaled <= kLastChoice)) return "";
   return names[static_cast<int>(scaled)];
 }
 
@@ -121,21 +127,15 @@ void FilterUnit::SetResonance(double v) {
 }
 
 void FilterUnit::SetTransition(double v) {
-  transitionIndex = SelectorIndex(v, 2);
+  transitionIndex = SelectorIndex(v, kLastTransition);
   const int samples = TransitionSamples();
   for (const std::unique_ptr<Dsp::Filter>& f : filters)
     f->setTransitionSamples(samples);
 }
 
 int FilterUnit::TransitionSamples() const {
-  switch (transitionIndex) {
-  case 0:
-    return 1024;
-  case 1:
-    return 512;
-  default:
-    return 256;
-  }
+  const bool known = transitionIndex >= 0 && transitionIndex < kLastTransition;
+  return kTransitionSamples[known ? transitionIndex : kLastTransition];
 }
 
 void FilterUnit::Reset() {
@@ -186,7 +186,7 @@ void FilterUnit::Process(double* left, double* right, int count) {
 
   // Mode 2 always filters a copy. Mode 1 filters the channels in place unless a
   // fade needs the driven signal as the dry side.
-  const bool fading = mix != 1.0;
+  const bool fading = CurrentFade().Active();
   double* b[2] = {bufferB[0].data(), bufferB[1].data()};
   std::copy(left, left + count, b[0]);
   std::copy(right, right + count, b[1]);
@@ -216,16 +216,16 @@ void FilterUnit::Process(double* left, double* right, int count) {
       right[i] = wetRight;
     }
   } else {
-    double m = mix;
+    Fade fade = CurrentFade();
     for (int i = 0; i < count; ++i) {
       const double f = fader.Step(target);
       const double wetLeft = f * bl[i] + (1.0 - f) * al[i];
       const double wetRight = f * br[i] + (1.0 - f) * ar[i];
-      left[i] = FadeBlend(m, left[i], wetLeft);
-      right[i] = FadeBlend(m, right[i], wetRight);
-      FadeStep(m, mixStep);
+      left[i] = fade.Blend(left[i], wetLeft);
+      right[i] = fade.Blend(right[i], wetRight);
+      fade.Advance();
     }
-    mix = m;
+    StoreFade(fade);
   }
   faderSmoother.state = fader.state;
 }

@@ -9,8 +9,8 @@
 #pragma once
 
 #include "dsp/Filter.h"
-#include "effects/EffectHelpers.h"
 #include "synth/AudioProcessingUnit.h"
+#include "synth/OnePoleSmoother.h"
 
 #include <memory>
 #include <string_view>

@@ -1,13 +1,12 @@
 #include "effects/Phaser.h"
 
+#include "synth/MathConstants.h"
+
 #include <cmath>
 
 namespace Grindwerk {
 
-namespace {
-constexpr double kTwoPi = 2.0 * 3.141592653589793;
-constexpr double kMaxRateHz = 10.0;
-} // namespace
+namespace {} // namespace
 
 void Phaser::SetRate(double v) {
   lfoIncrement = v / sampleRate * kTwoPi * kMaxRateHz;
@@ -30,8 +29,7 @@ void Phaser::Process(double* left, double* right, int n) {
   const double lo = minCoefficient;
   const double span = maxCoefficient - minCoefficient;
   const double inc = lfoIncrement;
-  const double step = mixStep;
-  double m = mix;
+  Fade fade = CurrentFade();
   double lfo = lfoPhase;
   double c = 0.0;
   double* const channels[2] = {left, right};
@@ -40,9 +38,9 @@ void Phaser::Process(double* left, double* right, int n) {
     lfo += inc;
     if (lfo >= kTwoPi) lfo -= kTwoPi;
 
-    const double d = lo + (s + 1.0) * 0.5 * span;
+    const double d = lo + (s + 1.0) * 0.5 * span; // the sine mapped onto lo..lo + span
     c = (1.0 - d) / (1.0 + d);
-    const double depth = smoother.Step(target) * m;
+    const double depth = smoother.Step(target) * fade.mix;
     for (int ch = 0; ch < 2; ++ch) {
       const double x = channels[ch][i];
       double u = last[ch] * fb + x;
@@ -54,7 +52,7 @@ void Phaser::Process(double* left, double* right, int n) {
       last[ch] = u;
       channels[ch][i] = x + depth * u;
     }
-    FadeStep(m, step);
+    fade.Advance();
   }
   for (int ch = 0; ch < 2; ++ch) {
     for (int k = 0; k < kStages; ++k) {
@@ -64,7 +62,7 @@ void Phaser::Process(double* left, double* right, int n) {
     lastOutput[ch] = last[ch];
   }
   amountSmoother.state = smoother.state;
-  mix = m;
+  StoreFade(fade);
   lfoPhase = lfo;
 }
 

@@ -8,12 +8,20 @@
 
 #include "effects/EffectHelpers.h"
 #include "synth/AudioProcessingUnit.h"
+#include "synth/MathConstants.h"
+#include "synth/OnePoleSmoother.h"
 
 namespace Grindwerk {
 
 class Phaser : public AudioProcessingUnit {
 public:
   static constexpr int kStages = 6;
+  static constexpr double kMaxRateHz = 10.0;        // LFO at "Phaser Rate" 1
+  static constexpr double kSweepLowHz = 440.0;      // at the reference rate
+  static constexpr double kSweepHighHz = 1600.0;    // at the reference rate
+  static constexpr double kReferenceRate = 44100.0; // Hz the sweep limits are computed for
+  static constexpr double kInitialRate = 0.2;       // "Phaser Rate" before the first change
+  static constexpr double kFeedbackScale = 0.999;   // feedback at "Phaser Feedback" 1
 
   // The base SetSampleRate applies: the sweep limits and the LFO increment
   // stay as they are until "Phaser Rate" is set again.
@@ -35,14 +43,15 @@ public:
   };
 
   AllPassStage stages[2][kStages];
-  double minCoefficient = 440.0 / (44100.0 / 2.0);
-  double maxCoefficient = 1600.0 / (44100.0 / 2.0);
+  double minCoefficient = kSweepLowHz / (kReferenceRate / 2.0);
+  double maxCoefficient = kSweepHighHz / (kReferenceRate / 2.0);
   double feedback = 0.5;
-  double lfoPhase = 0.0;                                              // radians, 0..2pi
-  double lfoIncrement = 2.0 * 3.141592653589793 * 0.2 * 10 / 44100.0; // 2 Hz
+  double lfoPhase = 0.0; // radians, 0..2pi
+  double lfoIncrement =
+      kTwoPi * kInitialRate * kMaxRateHz / kReferenceRate; // radians per sample (2 Hz)
   double amount = 0.0;
   OnePoleSmoother amountSmoother;
-  double feedbackScale = 0.999;
+  double feedbackScale = kFeedbackScale;
   double lastOutput[2] = {0.0, 0.0};
 };
 

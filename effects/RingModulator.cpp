@@ -1,12 +1,15 @@
 #include "effects/RingModulator.h"
 
+#include "synth/MathConstants.h"
+
 #include <cmath>
 
 namespace Grindwerk {
 
 namespace {
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 2.0 * kPi;
+// Levels (ratios) of the two multi-sine waveforms.
+constexpr double kSine2Level = 0.5;
+constexpr double kSine3Level = 0.3;
 
 double WaveformValue(int waveform, double phi) {
   switch (waveform) {
@@ -18,9 +21,9 @@ double WaveformValue(int waveform, double phi) {
     return b * 2.0;
   }
   case RingModulator::kSine2:
-    return (std::sin(phi) - std::sin(2.0 * phi)) * 0.5;
+    return (std::sin(phi) - std::sin(2.0 * phi)) * kSine2Level;
   case RingModulator::kSine3:
-    return (std::sin(4.0 * phi) + std::sin(2.0 * phi) - std::sin(phi)) * 0.3;
+    return (std::sin(4.0 * phi) + std::sin(2.0 * phi) - std::sin(phi)) * kSine3Level;
   default:
     return std::sin(phi);
   }
@@ -91,22 +94,21 @@ template <int Shape> void RingModulator::Run(double* left, double* right, int n)
   // Running values in locals: stores to the channels could alias the members.
   OnePoleSmoother smoother = amountSmoother;
   const double target = amount;
-  const double step = mixStep;
   const double inc = increment;
-  double m = mix;
+  Fade fade = CurrentFade();
   double phi = phase;
   for (int i = 0; i < n; ++i) {
     const double w = WaveformValue(Shape, phi);
-    const double a = smoother.Step(target) * m;
+    const double a = smoother.Step(target) * fade.mix;
     left[i] = left[i] * (1.0 - a) + left[i] * a * w;
     right[i] = right[i] * (1.0 - a) + right[i] * a * w;
-    FadeStep(m, step);
+    fade.Advance();
     // fmod(phi + inc, 2 pi): with phi < 2 pi and inc <= 2 pi one exact subtraction.
     phi += inc;
     if (phi >= kTwoPi) phi -= kTwoPi;
   }
   amountSmoother.state = smoother.state;
-  mix = m;
+  StoreFade(fade);
   phase = phi;
 }
 

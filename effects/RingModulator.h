@@ -7,6 +7,7 @@
 
 #include "effects/EffectHelpers.h"
 #include "synth/AudioProcessingUnit.h"
+#include "synth/OnePoleSmoother.h"
 
 namespace Grindwerk {
 
@@ -36,11 +37,13 @@ public:
   // leave the signal bit-identical and the oscillator still.
   void Process(double* left, double* right, int n);
 
-  double maxFrequency = 4000.0; // Hz at frequency 1
-  double frequency = 0.1;       // 0..1
-  double amount = 0.0;          // 0..1
-  double phase = 0.0;           // radians, 0..2pi
-  double increment = 0.0;       // radians per sample
+  static constexpr double kMaxFrequencyHz = 4000.0;
+
+  double maxFrequency = kMaxFrequencyHz; // Hz at frequency 1
+  double frequency = 0.1;                // 0..1
+  double amount = 0.0;                   // 0..1
+  double phase = 0.0;                    // radians, 0..2pi
+  double increment = 0.0;                // radians per sample
   int waveform = kSine;
   OnePoleSmoother amountSmoother;
 

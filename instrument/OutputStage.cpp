@@ -1,18 +1,17 @@
 #include "instrument/OutputStage.h"
 
+#include "synth/SoftSaturation.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
-constexpr double kSaturationDrive = 4.44;
-constexpr double kSaturationGain = 7.77;
-constexpr double kMinSaturation = 1.0 / 7.77;
-const double kAtanOne = std::atan(1.0);
+// Balance: each side keeps full level up to the centre and falls linearly to
+// 0 at its far end (gain per unit of pan beyond the centre).
+constexpr double kPanSlope = 2.0;
 
-inline double SaturateSample(double x, double h) {
-  if (h == 0.0) return x;
-  double g = std::max(h, kMinSaturation);
-  return std::clamp(std::atan(x) / kAtanOne * g * kSaturationGain, -1.0, 1.0);
+inline double SaturateSample(double x, double drive) {
+  return drive == 0.0 ? x : Grindwerk::SoftSaturate(x, drive);
 }
 } // namespace
 
@@ -50,11 +49,11 @@ void OutputStage::BalanceAndLevel(double* left, double* right, int n, double vol
   for (int i = 0; i < n; ++i) {
     double v = level.Step(volume);
     double p = balance.Step(pan);
-    if (p < 0.5) {
+    if (p < kPanCentre) {
       left[i] *= v;
-      right[i] *= 2.0 * p * v;
+      right[i] *= kPanSlope * p * v;
     } else {
-      left[i] *= (1.0 - 2.0 * (p - 0.5)) * v;
+      left[i] *= (1.0 - kPanSlope * (p - kPanCentre)) * v;
       right[i] *= v;
     }
   }

@@ -2,21 +2,17 @@
 // The output stage after the effect chain: soft saturation, dry/wet, the bass
 // layer, balance and level, the clip limit and the peak meter. Runs on the
 // audio thread under the plug-in lock; allocates nothing.
-
-// One-pole smoother: state = a * state + b * target, advanced once per sample.
-struct OnePoleSmoother {
-  double a;
-  double b;
-  double state = 0.0;
-  double Step(double target) { return state = a * state + b * target; }
-};
+#include "synth/OnePoleSmoother.h"
 
 class OutputStage {
 public:
+  // Glide of every control of the stage (ratios per sample).
   static constexpr double kSmoothA = 0.99;
   static constexpr double kSmoothB = 0x1.47AE147AE1480p-7; // 0.01 as the stage has always used
-  static constexpr double kClipLimited = 0.99;
-  static constexpr double kClipOpen = 3.16227; // +10 dB
+  static constexpr double kSaturationDrive = 4.44;         // drive per unit of "Output saturation"
+  static constexpr double kClipLimited = 0.99;             // full scale, "Limit output" on
+  static constexpr double kClipOpen = 3.16227;             // full scale (+10 dB), limit off
+  static constexpr double kPanCentre = 0.5;                // "Output pan" of equal levels
 
   // Soft saturation with drive target `amount` (0..1); the caller runs it
   // only while the amount is above 0.
@@ -40,11 +36,12 @@ public:
   double LevelState() const { return level.state; }
 
 private:
-  OnePoleSmoother bass{kSmoothA, kSmoothB};
-  OnePoleSmoother balance{kSmoothA, kSmoothB};
-  OnePoleSmoother saturation{kSmoothA, kSmoothB};
-  OnePoleSmoother level{kSmoothA, kSmoothB};
-  OnePoleSmoother mix{kSmoothA, kSmoothB};
+  using Smoother = Grindwerk::OnePoleSmoother;
+  Smoother bass{kSmoothA, kSmoothB};
+  Smoother balance{kSmoothA, kSmoothB};
+  Smoother saturation{kSmoothA, kSmoothB};
+  Smoother level{kSmoothA, kSmoothB};
+  Smoother mix{kSmoothA, kSmoothB};
   double peakLeft = 0.0;
   double peakRight = 0.0;
   bool resetPeaks = false;

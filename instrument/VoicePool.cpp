@@ -10,7 +10,7 @@ void VoicePool::NoteOn(int note, int velocity, int sample) {
     if (!v.IsIdle()) continue;
     if (v.Start(note, velocity, sample)) {
       lastNote = note;
-      lastFrequency = v.baseFrequency;
+      lastFrequency = v.BaseFrequency();
     }
     return;
   }
@@ -18,7 +18,7 @@ void VoicePool::NoteOn(int note, int velocity, int sample) {
 
 void VoicePool::NoteOff(int note, int, int sample) {
   for (Grindwerk::Note& v : voices)
-    if (!v.IsIdle() && v.note == note) v.ReleaseAt(sample);
+    if (!v.IsIdle() && v.NoteNumber() == note) v.ReleaseAt(sample);
 }
 
 int VoicePool::SoundingCount() const {

@@ -17,12 +17,9 @@ void ADSR::Start() {
 
 void ADSR::Step(int n) {
   totalCount += n;
-  double& decayS = decaySmoother.state;
-  double& sustainS = sustainSmoother.state;
-  double& releaseS = releaseSmoother.state;
-  decayS = decaySmoother.gain * decay + decaySmoother.coefficient * decayS;
-  sustainS = sustainSmoother.gain * sustain + sustainSmoother.coefficient * sustainS;
-  releaseS = releaseSmoother.gain * release + releaseSmoother.coefficient * releaseS;
+  const double decayS = decaySmoother.Step(decay);
+  const double sustainS = sustainSmoother.Step(sustain);
+  const double releaseS = releaseSmoother.Step(release);
 
   switch (stage) {
   case kAttack: {
@@ -67,14 +64,14 @@ void ADSR::Step(int n) {
 }
 
 void ADSR::RenderCurve(double* values) {
-  const double releasePoint = decay * timeScale + attack * timeScale + 0.5;
+  const double releasePoint = decay * timeScale + attack * timeScale + kDisplaySustain;
   const long long total = static_cast<long long>((release * timeScale + releasePoint) * sampleRate);
   const int perPoint = static_cast<int>(total / kCurvePoints);
   Start();
   for (int i = 0; i < kCurvePoints; ++i) {
     values[i] = output;
     Step(perPoint);
-    if (stage<kRelease&& static_cast<double>(i) * perPoint / sampleRate> releasePoint)
+    if (stage < kRelease && (static_cast<double>(i) * perPoint / sampleRate) > releasePoint)
       stage = kRelease;
   }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "synth/AudioProcessingUnit.h"
+#include "synth/OnePoleSmoother.h"
 
 #include <string>
 
@@ -14,6 +15,20 @@ class ADSR : public AudioProcessingUnit {
 public:
   enum Stage : int { kAttack = 0, kDecay = 1, kSustain = 2, kRelease = 3, kIdle = 4 };
   static constexpr int kCurvePoints = 116;
+
+  // Floors of the settings (normalised times and the sustain level).
+  static constexpr double kMinAttack = 0.000001;
+  static constexpr double kMinDecay = 0.00002;
+  static constexpr double kMinSustain = 0.00001;
+  static constexpr double kMinRelease = 0.00001;
+  static constexpr double kSecondsPerDuration = 5.0; // timeScale seconds per unit of "Duration"
+  static constexpr double kMinTimeScale = 0.001;     // seconds
+  // Glides of the settings: pole and gain (ratios per step).
+  static constexpr double kLevelPole = 0.9815; // decay and sustain
+  static constexpr double kLevelGain = 0.0185;
+  static constexpr double kReleasePole = 0.7;
+  static constexpr double kReleaseGain = 0.3;
+  static constexpr double kDisplaySustain = 0.5; // seconds of sustain in the display curve
 
   explicit ADSR(std::string envelopeName);
 
@@ -29,12 +44,15 @@ public:
   bool IsIdle() const { return stage == kIdle; }
 
   // Parameter conversions of the instrument (value v is the plain 0..1 value).
-  void SetAttack(double v) { attack = Floor(v, 0.000001); }
-  void SetDecay(double v) { decay = Floor(v, 0.00002); }
-  void SetSustain(double v) { sustain = Floor(v, 0.00001); }
-  void SetRelease(double v) { release = Floor(v, 0.00001); }
+  void SetAttack(double v) { attack = Floor(v, kMinAttack); }
+  void SetDecay(double v) { decay = Floor(v, kMinDecay); }
+  void SetSustain(double v) { sustain = Floor(v, kMinSustain); }
+  void SetRelease(double v) { release = Floor(v, kMinRelease); }
   // timeScale = 5 v seconds, at least 0.001.
-  void SetDuration(double v) { timeScale = (5.0 * v >= 0.001) ? 5.0 * v : 0.001; }
+  void SetDuration(double v) {
+    const double seconds = kSecondsPerDuration * v;
+    timeScale = seconds >= kMinTimeScale ? seconds : kMinTimeScale;
+  }
 
   // 116-point display curve: attack, decay, half a second of sustain, release.
   // Resets the stage, output and counters (use a display instance).
@@ -55,14 +73,10 @@ public:
   int releaseCount = 0;
   int totalCount = 0;
 
-  struct Smoother {
-    double coefficient;
-    double gain;
-    double state;
-  };
-  Smoother decaySmoother{0.9815, 0.0185, 0.0};
-  Smoother sustainSmoother{0.9815, 0.0185, 0.0};
-  Smoother releaseSmoother{0.7, 0.3, 0.0};
+  // Glides of the decay, sustain and release settings, one step per Step call.
+  OnePoleSmoother decaySmoother{kLevelPole, kLevelGain};
+  OnePoleSmoother sustainSmoother{kLevelPole, kLevelGain};
+  OnePoleSmoother releaseSmoother{kReleasePole, kReleaseGain};
 
 private:
   // A value not above the floor, above 1 or NaN becomes the floor.

@@ -1,7 +1,10 @@
 // Base of the synthesis and effect units. Audio is 64-bit floating point and
 // processed in place on two channel arrays; the block operation of each unit
-// is its own non-virtual Process(left, right, count).
+// is its own non-virtual Process(left, right, count). Units that fade run
+// their block loop on a Fade taken from `mix` and `mixStep`.
 #pragma once
+
+#include "synth/Fade.h"
 
 namespace Grindwerk {
 
@@ -17,31 +20,17 @@ public:
   // true starts a 200-sample fade-out, false a fade-in.
   virtual void SetBypassed(bool flag) {
     bypassed = flag;
-    if (flag) {
-      mix = 0.995;
-      mixStep = -0.005;
-    } else {
-      mix = 0.005;
-      mixStep = 0.005;
-    }
+    const Fade start = flag ? Fade::Out() : Fade::In();
+    mix = start.mix;
+    mixStep = start.step;
   }
 
   // True when the unit is bypassed and fully faded out: Process returns at once.
   bool IsFadedOut() const { return bypassed && mix == 0.0; }
 
-  // Per-sample fade advance: while 0 < mix < 1, add mixStep and clamp to [0, 1].
-  void AdvanceMix() {
-    if (mix > 0.0 && mix < 1.0) {
-      mix += mixStep;
-      if (mix < 0.0) mix = 0.0;
-      if (mix > 1.0) mix = 1.0;
-    }
-  }
-
-  // (1 - mix) * dry + mix * wet; wet alone when mix is 1.
-  double Blend(double dry, double wet) const {
-    return mix == 1.0 ? wet : (1.0 - mix) * dry + mix * wet;
-  }
+  // The fade as it stands, for a block loop; StoreFade hands its mix back.
+  Fade CurrentFade() const { return {mix, mixStep}; }
+  void StoreFade(const Fade& fade) { mix = fade.mix; }
 
   double sampleRate = 44100.0;
   bool bypassed = false;

@@ -1,12 +1,10 @@
 #include "synth/Modulator.h"
 
+#include "synth/MathConstants.h"
+
 #include <cmath>
 
 namespace Grindwerk {
-
-namespace {
-constexpr double kTwoPi = 6.28318530717958647692;
-}
 
 double Modulator::Value() const {
   if (bypassed || rate == 0.0) return 0.0;

@@ -43,7 +43,9 @@ protected:
 // Audio-rate frequency-modulation source of a voice.
 class FmModulator : public Modulator {
 public:
-  FmModulator() : Modulator(0.0, 10000.0, 0.1) {}
+  static constexpr double kMaxRateHz = 10000.0; // Hz at rate 1
+
+  FmModulator() : Modulator(0.0, kMaxRateHz, 0.1) {}
   // Runs at f Hz.
   void SetFrequency(double hz) { SetRate(hz / maxRate); }
 };

@@ -16,15 +16,18 @@
 #include "synth/ADSR.h"
 #include "synth/AudioProcessingUnit.h"
 #include "synth/Modulator.h"
+#include "synth/OnePoleSmoother.h"
 #include "synth/OscillatorFilters.h"
 #include "synth/ParamIds.h"
+#include "synth/VoiceClock.h"
 #include "synth/VoiceContext.h"
 
-#include <cmath>
 #include <cstddef>
 #include <vector>
 
 namespace Grindwerk {
+
+class WaveformProvider;
 
 class Note : public AudioProcessingUnit {
 public:
@@ -60,15 +63,15 @@ public:
   // baseFrequency = frequency * transpose ratio; the FM source follows it.
   // Call on every voice when "Global transpose" changes.
   void UpdateFrequencies();
-  // Both envelopes into the attack; phases, buffers, LFO phases (not the FM
-  // phase) and filter states cleared; velocity 0..127 stored.
+  // Both envelopes into the attack; clock, phases, buffers, LFO phases (not
+  // the FM phase) and filter states cleared; velocity 0..127 stored.
   void ResetForNote(double noteVelocity);
   // Frame offset of the start within the current block; negative means 0.
-  void SetStartOffset(int offset) { startOffset = offset > 0 ? offset : 0; }
+  void SetStartOffset(int offset) { clock.SetStartFrame(offset); }
 
   // Note-off at frame `offset` of the current block: envelopes below the
   // release enter it when that sample is rendered (negative means 0).
-  void ReleaseAt(int offset);
+  void ReleaseAt(int offset) { clock.RequestRelease(offset); }
   // Note-off taking effect at once.
   void Release();
 
@@ -86,53 +89,22 @@ public:
   void SetUnisonVoices(double v);
   void SetDetune(double v) { detune = v; }
 
-  // "C5" for note 60; false (text empty) outside 0..127.
-  static bool NoteName(int n, char* text, std::size_t size);
-
-  // Fields in their documented roles (public for the owner and for tests).
-  short unisonCount = 1;
-  double detune = 0.125;
-  double oscPhase[kNumOscillators][kMaxUnison] = {};
-  double bassPhase = 0.0;
-  ADSR volumeEnvelope{"Volume Envelope"};
-  ADSR filterEnvelope{"Filter Envelope"};
+  // The envelopes, for their parameter setters and for read-outs.
   ADSR& VolumeEnvelope() { return volumeEnvelope; }
   const ADSR& VolumeEnvelope() const { return volumeEnvelope; }
   ADSR& FilterEnvelope() { return filterEnvelope; }
   const ADSR& FilterEnvelope() const { return filterEnvelope; }
-  int note = -1;
-  int startOffset = 0;
-  unsigned samplesSinceStart = 0;
-  int bufferIndex = 0;
-  double envelopeValue = 0.0;
-  double velocity = 0.0;
-  double velocityGain = 0.0;
-  double baseFrequency = 0.0;
-  double frequency = 0.0;
-  int clickLength = 0;
-  int clickDelay = 0;
-  double clickPhase = 0.0;
-  int bufferLength = 0;
 
-  FourPoleLowpass lowpass[kNumOscillators];
-  BiquadTweakedButterworthHP<double> highpass[kNumOscillators];
-  Modulator modulationLfo[kNumOscillators]; // ring and filter
-  Modulator tuneLfo[kNumOscillators];
-  FmModulator fmModulator;
+  // Read-outs.
+  int NoteNumber() const { return note; }                // MIDI note, -1 before the first
+  double Frequency() const { return frequency; }         // Hz of the note
+  double BaseFrequency() const { return baseFrequency; } // Hz with the transpose ratio
+  double VelocityGain() const { return velocityGain; }   // velocity / 127
+  int UnisonCount() const { return unisonCount; }
+  int StartOffset() const { return clock.StartFrame(); } // in the current block
 
-  struct Smoother {
-    double coefficient = 0.9877;
-    double gain = 0.0123;
-    double state = 0.0;
-    double Step(double target) {
-      state = gain * target + coefficient * state;
-      if (!std::isfinite(state)) state = 0.0; // a bad target never sticks
-      return state;
-    }
-  };
-  Smoother volumeSmoother[kNumOscillators];
-  Smoother balanceSmoother[kNumOscillators];
-  Smoother saturationSmoother[kNumOscillators];
+  // "C5" for note 60; false (text empty) outside 0..127.
+  static bool NoteName(int n, char* text, std::size_t size);
 
 private:
   enum Buffer {
@@ -143,12 +115,60 @@ private:
     kClickBuffer,
     kBufferCount
   };
+
+  // True when the voice can make sound: not bypassed, with settings and provider.
+  bool CanSound() const;
+  // The single place where a note-off reaches the envelopes: when the clock
+  // has one due at `frame`.
+  void ReleaseIfDue(int frame);
   void ClearFilters();
-  double* BufferData(int which) { return buffers[which].data(); }
+
+  // Generation pass, one sample.
+  double OscillatorSample(int k, const double* s, const WaveformProvider& waves);
+  void BassAndClickSample(const double* s, double& bass, double& click);
+  void AdvancePitch(const double* s);
+
+  // Render pass, one frame j of the block.
+  void RenderFrame(const double* s, int j, double* outLeft, double* outRight, double* bassBus);
+  // Oscillator k's filtered, panned sample into left and right.
+  void MixOscillator(int k, const double* s, int j, double envelope, double& left, double& right);
+  void StepModulation();
+
+  // Voice timing: start offset, write position in the block, samples since
+  // note start and a pending note-off.
+  VoiceClock clock;
+
+  short unisonCount = 1;
+  double detune = 0.125;                             // "Unison Detune"
+  double oscPhase[kNumOscillators][kMaxUnison] = {}; // cycles
+  double bassPhase = 0.0;                            // cycles
+  ADSR volumeEnvelope{"Volume Envelope"};
+  ADSR filterEnvelope{"Filter Envelope"};
+  int note = -1;
+  double envelopeValue = 0.0; // volume envelope after the previous sample
+  double velocity = 0.0;      // 0..127
+  double velocityGain = 0.0;
+  double baseFrequency = 0.0; // Hz
+  double frequency = 0.0;     // Hz
+  int clickLength = 0;        // samples
+  int clickDelay = 0;         // samples
+  double clickPhase = 0.0;    // radians
+  int bufferLength = 0;
+
+  FourPoleLowpass lowpass[kNumOscillators];
+  BiquadTweakedButterworthHP<double> highpass[kNumOscillators];
+  Modulator modulationLfo[kNumOscillators]; // ring and filter
+  Modulator tuneLfo[kNumOscillators];
+  FmModulator fmModulator;
+
+  // Glides of each oscillator's volume, balance and saturation.
+  static constexpr double kSmootherGain = 0.0123; // ratio per sample
+  OnePoleSmoother volumeSmoother[kNumOscillators];
+  OnePoleSmoother balanceSmoother[kNumOscillators];
+  OnePoleSmoother saturationSmoother[kNumOscillators];
 
   const VoiceContext* context = nullptr;
   std::vector<double> buffers[kBufferCount];
-  int releaseOffset = -1; // pending note-off within the current block, -1 none
 };
 
 } // namespace Grindwerk

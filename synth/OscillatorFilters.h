@@ -18,6 +18,10 @@ constexpr double kMaxOscFilterResonance = 0.985;
 constexpr double kOscFilterStateLimit = 1.0e6;
 
 struct FourPoleLowpass {
+  // Range of the pole coefficient that the cutoff sets (ratio per sample).
+  static constexpr double kMinCoefficient = 0.01;
+  static constexpr double kMaxCoefficient = 0.99;
+
   double cutoff = 0.0;
   double resonance = 0.0;
   double feedback = 0.0;
@@ -28,8 +32,8 @@ struct FourPoleLowpass {
   // Input exactly 0 gives 0 and leaves the state untouched.
   double Process(double in, double cut, double res) {
     double q = cut;
-    if (!(q >= 0.01)) q = 0.01; // also NaN
-    if (q > 0.99) q = 0.99;
+    if (!(q >= kMinCoefficient)) q = kMinCoefficient; // also NaN
+    if (q > kMaxCoefficient) q = kMaxCoefficient;
     double r = res;
     if (!(r >= 0.0)) r = 0.0;
     if (r > kMaxOscFilterResonance) r = kMaxOscFilterResonance;

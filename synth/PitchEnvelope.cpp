@@ -26,9 +26,9 @@ double PitchEnvelope::RatioAt(double t) const {
 
 void PitchEnvelope::RenderCurve(double* values) const {
   for (int i = 0; i < kCurvePoints; ++i) {
-    const double t = static_cast<double>(i) / kCurvePoints * (attackTime + 2.0);
+    const double t = static_cast<double>(i) / kCurvePoints * (attackTime + kDisplaySeconds);
     const double d = RatioAt(t) - 1.0;
-    values[i] = d >= 0.0 ? d / 20.0 : d;
+    values[i] = d >= 0.0 ? d / kDisplayRiseScale : d;
   }
 }
 

@@ -8,6 +8,10 @@ namespace Grindwerk {
 class PitchEnvelope {
 public:
   static constexpr int kCurvePoints = 146;
+  static constexpr double kSecondsPerDuration = 2.0; // seconds per unit of "Pitch Duration"
+  static constexpr double kMinPower = 0.002;         // "Pitch Power" floor
+  static constexpr double kDisplaySeconds = 2.0;     // display span after the attack, seconds
+  static constexpr double kDisplayRiseScale = 20.0;  // ratio rise shown as full height
 
   PitchEnvelope() = default;
   virtual ~PitchEnvelope() = default;
@@ -15,11 +19,11 @@ public:
   void SetSampleRate(double rate) { sampleRate = rate; }
 
   // Parameter conversions of the instrument (plain values 0..1).
-  void SetOn(double v) { off = (v == 0.0); }                 // "Pitch env. On/Off"
-  void SetAmount(double v) { amount = v; }                   // "Pitch Amount"
-  void SetDuration(double v) { duration = 2.0 * v; }         // "Pitch Duration", seconds
-  void SetPower(double v) { power = v > 0.002 ? v : 0.002; } // "Pitch Power"
-  void SetDown(double v) { down = v; }                       // "Pitch Down"
+  void SetOn(double v) { off = (v == 0.0); }                         // "Pitch env. On/Off"
+  void SetAmount(double v) { amount = v; }                           // "Pitch Amount"
+  void SetDuration(double v) { duration = kSecondsPerDuration * v; } // "Pitch Duration"
+  void SetPower(double v) { power = v > kMinPower ? v : kMinPower; } // "Pitch Power"
+  void SetDown(double v) { down = v; }                               // "Pitch Down"
 
   // Frequency ratio t seconds after note start: a linear rise over
   // `attackTime` to 1 + 20 * amount, a power-curve fall over `duration`, and
@@ -35,9 +39,9 @@ public:
   double attackTime = 0.007; // seconds
   double duration = 0.1;     // seconds
   double amount = 0.0;
-  double amountRange = 20.0;
-  double power = 0.002;
-  double powerRange = 20.0;
+  double amountRange = 20.0; // ratio rise at "Pitch Amount" 1
+  double power = kMinPower;
+  double powerRange = 20.0; // exponent of the fall at "Pitch Power" 1
   double down = 0.0;
 };
 

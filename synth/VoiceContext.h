@@ -13,16 +13,24 @@ namespace Grindwerk {
 class PitchEnvelope;
 class WaveformProvider;
 
+// Frequency ratio of one semitone as the voices use it, and that ratio minus 1.
+constexpr double kSemitoneRatio = 1.059463094359;
+constexpr double kSemitoneStep = 0.05946309435899999;
+static_assert(kSemitoneStep == kSemitoneRatio - 1.0);
+
+// Value of a pitch or tune parameter that leaves the pitch alone.
+constexpr double kNeutralPitchValue = 0.5;
+
 // Fine tune ratio for a "Osc<k> Tune" value: about +-1 semitone around 0.5.
 inline double TuneRatioFromValue(double v) {
-  constexpr double k = 0.05946309435899999; // 1.059463094359 - 1
-  const double a = 1.0 + k * (v < 0.5 ? 1.0 - 2.0 * v : 2.0 * (v - 0.5));
-  return v < 0.5 ? 1.0 / a : a;
+  const double a = 1.0 + kSemitoneStep * (v < kNeutralPitchValue ? 1.0 - 2.0 * v
+                                                                 : 2.0 * (v - kNeutralPitchValue));
+  return v < kNeutralPitchValue ? 1.0 / a : a;
 }
 
 // Ratio 0.5..2 for "Osc<k> Pitch" and "Global transpose".
 inline double OctaveRatioFromValue(double v) {
-  return v < 0.5 ? v + 0.5 : 2.0 * v;
+  return v < kNeutralPitchValue ? v + 0.5 : 2.0 * v;
 }
 
 struct VoiceContext {

@@ -1,5 +1,6 @@
 #include "synth/WaveformProvider.h"
 
+#include "synth/MathConstants.h"
 #include "synth/Random.h"
 #include "synth/UserWaveformData.h"
 
@@ -13,7 +14,13 @@ namespace Grindwerk {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPcmFullScale = 32767.0; // largest 16-bit sample value
+// Hold lengths (table entries) of the three low-quality noise tables.
+constexpr int kLqNoize1Hold = 128;
+constexpr int kLqNoize2Hold = 64;
+constexpr int kLqNoize3Hold = 32;
+// A table phase beyond this (or not finite) reads 0.
+constexpr double kMaxTablePosition = 2147483647.0;
 
 struct WaveformEntry {
   const char* name;
@@ -69,7 +76,7 @@ void CopyBuiltInUserTables(double* dst) {
   for (int n = 0; n < WaveformProvider::kUserTableCount; ++n)
     for (int k = 0; k < WaveformProvider::kTableSize; ++k)
       dst[n * WaveformProvider::kTableSize + k] =
-          kBuiltInUserWaveforms[n][k] / 32767.0 * WaveformProvider::kBuiltInUserPeak;
+          kBuiltInUserWaveforms[n][k] / kPcmFullScale * WaveformProvider::kBuiltInUserPeak;
 }
 
 } // namespace
@@ -132,11 +139,11 @@ void WaveformProvider::BuildTables() {
       kic[i] = 0.5 * Tri(Frac(2.0 * (t - 0.5)));
 
     noize[i] = NoiseValue();
-    if (i % 128 == 0) hold1 = NoiseValue();
+    if (i % kLqNoize1Hold == 0) hold1 = NoiseValue();
     lq1[i] = hold1;
-    if (i % 64 == 0) hold2 = NoiseValue();
+    if (i % kLqNoize2Hold == 0) hold2 = NoiseValue();
     lq2[i] = hold2;
-    if (i % 32 == 0) hold3 = sine[i] * NoiseValue();
+    if (i % kLqNoize3Hold == 0) hold3 = sine[i] * NoiseValue();
     lq3[i] = hold3;
 
     const double q = i < kTableSize / 2 ? 1.0 : -1.0;
@@ -236,11 +243,11 @@ bool WaveformProvider::LoadWav(const std::string& path, double* table) {
   const int count = static_cast<int>(std::min<std::uint32_t>(frames, kTableSize));
   for (int k = 0; k < count; ++k) {
     const unsigned char* frame = b + kHeader + k * 2 * channels;
-    const double first = static_cast<std::int16_t>(ReadU16(frame)) / 32767.0;
+    const double first = static_cast<std::int16_t>(ReadU16(frame)) / kPcmFullScale;
     if (channels == 1) {
       table[k] = first;
     } else {
-      const double second = static_cast<std::int16_t>(ReadU16(frame + 2)) / 32767.0;
+      const double second = static_cast<std::int16_t>(ReadU16(frame + 2)) / kPcmFullScale;
       table[k] = first + 0.5 * second;
     }
   }
@@ -272,7 +279,7 @@ void WaveformProvider::NormalizePeak(double peak, int count, double* values) {
 int WaveformProvider::WaveformIndex(double selector) {
   if (!(selector > 0.0)) return 0; // also NaN
   if (selector > 1.0) selector = 1.0;
-  return static_cast<int>(std::floor(selector * 35.0 + 0.5));
+  return static_cast<int>(std::floor(selector * kSelectorSteps + 0.5));
 }
 
 const char* WaveformProvider::WaveformName(double selector) {
@@ -324,14 +331,14 @@ double WaveformProvider::ValueAt(double p, int index) const {
   case kTriangle:
     return Tri(u);
   case kWhiteNoize:
-    return RandomDraw() / 32767.0 * 2.0 - 1.0;
+    return RandomDraw() / static_cast<double>(kRandomMax) * 2.0 - 1.0;
   case kWavescape: {
     const double s = std::sin(kPi * p);
     return -std::sin(4.0 * kPi * p) * s * s;
   }
   default: {
     const double x = h * kTableSize;
-    if (!(std::fabs(x) < 2147483647.0)) return 0.0; // non-finite phase
+    if (!(std::fabs(x) < kMaxTablePosition)) return 0.0; // non-finite phase
     return TableAt(index)[static_cast<int>(x) & (kTableSize - 1)];
   }
   }

@@ -16,6 +16,7 @@ class WaveformProvider {
 public:
   static constexpr int kTableSize = 4096;
   static constexpr int kWaveformCount = 36;
+  static constexpr double kSelectorSteps = kWaveformCount - 1; // selector 1 is the last waveform
   static constexpr int kUserTableCount = 15;
   static constexpr int kFirstUserIndex = 21;
   static constexpr int kPreviewPoints = 78;
@@ -82,7 +83,7 @@ public:
 
   // Index 0..35 for a selector in [0, 1] (clamped): floor(selector * 35 + 0.5).
   static int WaveformIndex(double selector);
-  static double SelectorForIndex(int index) { return index / 35.0; }
+  static double SelectorForIndex(int index) { return index / kSelectorSteps; }
   static const char* WaveformName(double selector);
   static const char* WaveformNameAt(int index); // "" outside 0..35
   // Exact, case-sensitive match against names and alternate names ("Form1"..

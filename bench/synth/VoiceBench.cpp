@@ -66,7 +66,7 @@ void RenderVoice(benchmark::State& state) {
   voice.SetFmAmount(0.2);
   for (int osc = 0; osc < kNumOscillators; ++osc)
     voice.SetLfoRate(osc, 0.3);
-  voice.volumeEnvelope.SetSustain(1.0);
+  voice.VolumeEnvelope().SetSustain(1.0);
 
   std::vector<double> left(kBlock), right(kBlock), bass(kBlock);
   voice.Start(40, 100, 0);

@@ -178,7 +178,7 @@ TEST_P(VoiceAtRate, IdleAfterTheLongerRelease) {
   // Released: the filter envelope keeps the voice busy for 0.3 s.
   Output tail = rig.Run(static_cast<long long>(0.28 * sr), 128, {});
   EXPECT_FALSE(rig.AllIdle());
-  EXPECT_EQ(rig.notes[0].volumeEnvelope.stage, ADSR::kIdle);
+  EXPECT_EQ(rig.notes[0].VolumeEnvelope().stage, ADSR::kIdle);
   EXPECT_EQ(Peak(tail.left, size_t(0.11 * sr), tail.left.size()), 0.0);
   rig.Run(static_cast<long long>(0.03 * sr), 128, {});
   EXPECT_TRUE(rig.AllIdle());
@@ -252,7 +252,7 @@ TEST_P(VoiceAtRate, RandomParameterSweepStaysFinite) {
           {t + int(unit(rng) * block), true, int(unit(rng) * 128), 1 + int(unit(rng) * 126)});
     if (unit(rng) < 0.3) {
       for (const Note& n : rig.notes)
-        if (!n.IsIdle()) events.push_back({t + int(unit(rng) * block), false, n.note, 0});
+        if (!n.IsIdle()) events.push_back({t + int(unit(rng) * block), false, n.NoteNumber(), 0});
     }
     Output out;
     out.left.assign(size_t(t + block), 0.0);
@@ -328,7 +328,7 @@ TEST(Note, UnisonCountNoteNamesAndStartRules) {
   } unison[] = {{0.0, 1}, {0.49, 1}, {0.5, 2}, {1.0, 2}, {7.0, 2}, {-1.0, 1}};
   for (auto c : unison) {
     n.SetUnisonVoices(c.v);
-    EXPECT_EQ(n.unisonCount, c.count) << c.v;
+    EXPECT_EQ(n.UnisonCount(), c.count) << c.v;
   }
   char text[16];
   EXPECT_TRUE(Note::NoteName(60, text, sizeof text));
@@ -345,26 +345,26 @@ TEST(Note, UnisonCountNoteNamesAndStartRules) {
   VoiceRig rig(44100, 64);
   Note& v = rig.notes[0];
   EXPECT_TRUE(v.IsIdle());
-  EXPECT_EQ(v.note, -1);
+  EXPECT_EQ(v.NoteNumber(), -1);
   ASSERT_TRUE(v.Start(69, 127, 3));
-  EXPECT_DOUBLE_EQ(v.frequency, 880.0);
-  EXPECT_DOUBLE_EQ(v.velocityGain, 1.0);
-  EXPECT_EQ(v.startOffset, 3);
+  EXPECT_DOUBLE_EQ(v.Frequency(), 880.0);
+  EXPECT_DOUBLE_EQ(v.VelocityGain(), 1.0);
+  EXPECT_EQ(v.StartOffset(), 3);
   EXPECT_FALSE(v.Start(50, 100, 0)); // a sounding voice is never taken over
   v.StartNote(50);
-  EXPECT_EQ(v.note, 69);
-  EXPECT_EQ(v.volumeEnvelope.stage, ADSR::kAttack);
+  EXPECT_EQ(v.NoteNumber(), 69);
+  EXPECT_EQ(v.VolumeEnvelope().stage, ADSR::kAttack);
   v.Release();
-  EXPECT_EQ(v.volumeEnvelope.stage, ADSR::kRelease);
-  EXPECT_EQ(v.filterEnvelope.stage, ADSR::kRelease);
+  EXPECT_EQ(v.VolumeEnvelope().stage, ADSR::kRelease);
+  EXPECT_EQ(v.FilterEnvelope().stage, ADSR::kRelease);
 }
 
 TEST(Note, WithoutContextItIsSilentButStillEnds) {
   Note n;
   n.SetSampleRate(44100);
   n.AllocateBuffers(64);
-  n.volumeEnvelope.SetRelease(0.001);
-  n.filterEnvelope.SetRelease(0.001);
+  n.VolumeEnvelope().SetRelease(0.001);
+  n.FilterEnvelope().SetRelease(0.001);
   ASSERT_TRUE(n.Start(60, 100, 0));
   std::vector<double> l(64, 0.0), r(64, 0.0), b(64, 0.0);
   for (int block = 0; block < 50 && !n.IsIdle(); ++block) {

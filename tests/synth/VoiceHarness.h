@@ -103,7 +103,7 @@ public:
           n.SetLfoRate(osc, v);
     for (auto& n : notes) {
       for (int e = 0; e < 2; ++e) {
-        ADSR& env = e == 0 ? n.volumeEnvelope : n.filterEnvelope;
+        ADSR& env = e == 0 ? n.VolumeEnvelope() : n.FilterEnvelope();
         const int base = e == 0 ? kVolumeEnvAttack : kFilterEnvAttack;
         if (index == base) env.SetAttack(v);
         if (index == base + 1) env.SetDecay(v);
@@ -137,7 +137,7 @@ public:
             if (v.Start(e.note, e.velocity, s)) break;
         } else {
           for (auto& v : notes)
-            if (!v.IsIdle() && v.note == e.note) v.ReleaseAt(s);
+            if (!v.IsIdle() && v.NoteNumber() == e.note) v.ReleaseAt(s);
         }
       }
       for (auto& v : notes)
