@@ -37,8 +37,8 @@ std::vector<std::string> Programs(const std::string& infoOut) {
 TEST(HostChunks, ProgramChunkRoundTrip) {
   ScratchDir dir;
   const std::string chunk = dir.Path("p.chunk");
-  const RunResult save = RunHost({"save-chunk", "--kind", "program", "--set", "Osc1 pan=0.25", "--set",
-                                  "Osc1 Tune=0.75", "-o", chunk});
+  const RunResult save = RunHost({"save-chunk", "--kind", "program", "--set", "Osc1 pan=0.25",
+                                  "--set", "Osc1 Tune=0.75", "-o", chunk});
   ASSERT_EQ(save.exitCode, 0) << save.err;
   // Header plus one double per parameter.
   EXPECT_EQ(ReadFile(chunk).size(), 8u + 105u * 8u);
@@ -67,8 +67,8 @@ TEST(HostChunks, BankChunkRoundTripKeepsEveryProgram) {
   ScratchDir dir;
   const std::string bank = dir.Path("b.chunk");
   // The bank stores the live state into the selected program (7) when saved.
-  const RunResult save =
-      RunHost({"save-chunk", "--kind", "bank", "--select", "7", "--set", "Osc1 pan=0.125", "-o", bank});
+  const RunResult save = RunHost(
+      {"save-chunk", "--kind", "bank", "--select", "7", "--set", "Osc1 pan=0.125", "-o", bank});
   ASSERT_EQ(save.exitCode, 0) << save.err;
   EXPECT_GT(ReadFile(bank).size(), 128u * (4u + 1u));
 
@@ -99,8 +99,8 @@ TEST(HostChunks, SavedBankRendersLikeTheSavedState) {
   const std::string bank = dir.Path("b.chunk");
   ASSERT_EQ(RunHost({"save-chunk", "--kind", "bank", "-o", bank}).exitCode, 0);
   const std::string out = dir.Path("b.wav");
-  const RunResult run = RunHost(
-      {"render", "--chunk", bank, "--kind", "bank", "--note", "40,0,0.5,100", "--tail", "0.5", "-o", out});
+  const RunResult run = RunHost({"render", "--chunk", bank, "--kind", "bank", "--note",
+                                 "40,0,0.5,100", "--tail", "0.5", "-o", out});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const Wav wav = ReadWav(out);
   EXPECT_EQ(wav.channels, 2);
