@@ -222,3 +222,23 @@ TEST(HostMusicalInput, PresetWarningsNameEachLine) {
   ASSERT_EQ(clean.exitCode, 0);
   EXPECT_EQ(clean.err, "");
 }
+
+// The demo inputs in tools/ render as the main job uses them: the note lists
+// at 140 bpm, and the MIDI file with notes on both mapped channels (a mapped
+// channel without notes would be warned about).
+TEST(HostMusicalInput, ShippedDemoInputsRender) {
+  ScratchDir dir;
+  const std::string tools = std::string(THUD_SOURCE_DIR) + "/tools/";
+  const Wav kick = ReadWav(RenderFile(
+      dir, "kick.wav", {"--bpm", "140", "--notes", tools + "demo-kick.txt", "--tail", "0"}));
+  // Last kick: bar 2 beat 4 plus half a beat = 7.5 beats.
+  EXPECT_EQ(kick.frames, std::llround(7.5 * 60.0 / 140.0 * 44100) + 1);
+  const std::string out = dir.Path("mix.wav");
+  const RunResult run =
+      RunHost({"render", "--midi", tools + "demo.mid", "--channel-program", "10=Gabber Kick 1",
+               "--channel-program", "2=Fusion Bass 1", "--tail", "0", "-o", out});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  // Four bars at 150 bpm; the last bass note ends 3/8 beat after the last off-beat.
+  EXPECT_EQ(ReadWav(out).frames, std::llround((15.5 + 0.375) * 0.4 * 44100) + 1);
+}
