@@ -10,10 +10,11 @@ namespace thudhost {
 int RunSaveChunk(const Options& options) {
   CheckPositional(options, 0);
   if (options.chunkKind == ChunkKind::Unspecified)
-    throw HostError("save-chunk needs --program or --bank");
+    throw HostError("save-chunk needs the chunk kind: --kind bank or --kind program");
   if (options.output.empty()) throw HostError("save-chunk needs an output file: -o FILE");
   std::unique_ptr<Plugin> plugin = OpenPlugin(PluginPathOf(options), 44100.0, 512);
-  // A --chunk given here is read with its own kind guessed from its size.
+  // --kind names the chunk saved; a --chunk given here is read with its
+  // own kind guessed from its size.
   Options state = options;
   state.chunkKind = ChunkKind::Unspecified;
   ApplyStateOptions(*plugin, state);
@@ -28,16 +29,14 @@ int RunLoadChunk(const Options& options) {
   CheckPositional(options, 1);
   if (options.positional.empty()) throw HostError("load-chunk needs a chunk file");
   const std::string& path = options.positional.front();
-  std::vector<char> bytes = ReadFileBytes(path, "chunk file");
+  ReadFileBytes(path, "chunk file"); // a missing file is reported before loading the plug-in
   std::unique_ptr<Plugin> plugin = OpenPlugin(PluginPathOf(options), 44100.0, 512);
-  ChunkKind kind = options.chunkKind;
-  if (kind == ChunkKind::Unspecified) kind = GuessChunkKind(bytes, plugin->NumParams());
-  const bool accepted = LoadChunk(*plugin, bytes, kind);
-  std::printf("kind:     %s\n", kind == ChunkKind::Bank ? "bank" : "program");
+  const ChunkLoad load = LoadChunkFile(*plugin, path, options.chunkKind, true);
+  std::printf("kind:     %s\n", load.kind == ChunkKind::Bank ? "bank" : "program");
   std::printf("program:  %s\n", plugin->CurrentProgramName().c_str());
-  std::printf("accepted: %s\n", accepted ? "yes" : "no");
+  std::printf("accepted: %s\n", load.accepted ? "yes" : "no");
   std::fflush(stdout);
-  if (!accepted) throw HostError("the plug-in did not accept the chunk '" + path + "'");
+  if (!load.accepted) throw HostError(RejectionMessage(path, load));
   return 0;
 }
 

@@ -2,9 +2,12 @@
 // WAV file, a sample pack of the bank.
 #include "host/Commands.h"
 #include "host/HostError.h"
+#include "host/LevelMeter.h"
 #include "host/NoteEvents.h"
+#include "host/RenderOutput.h"
 #include "host/Renderer.h"
-#include "host/WavWriter.h"
+#include "host/Sections.h"
+#include "host/Warn.h"
 
 #include <cerrno>
 #include <cinttypes>
@@ -33,10 +36,6 @@ Playing PlayingFor(const std::string& section) {
   if (section.find("BASS") != std::string::npos) return {24, 1.5, 2.0};
   if (section.find("PAD") != std::string::npos) return {48, 3.0, 4.0};
   return {60, 1.5, 2.0};
-}
-
-bool IsSectionName(const std::string& name) {
-  return name.size() >= 2 && name.front() == '#' && name.back() == '#';
 }
 
 // "NNN_Name.wav": letters, digits and "-._()+" kept, every other run of
@@ -72,6 +71,17 @@ void MakeDirectory(const std::string& dir) {
     throw HostError("cannot create directory '" + dir + "': " + std::strerror(errno));
 }
 
+// "loudest peak -0.4 dBFS (042_Name.wav)": the loudest file of the pack.
+std::string FormatSummary(const std::vector<OutputReport>& reports) {
+  const OutputReport* loudest = nullptr;
+  for (const OutputReport& report : reports)
+    if (!loudest || report.peakDb > loudest->peakDb) loudest = &report;
+  if (!loudest) return "no files";
+  const size_t slash = loudest->path.rfind('/');
+  return "loudest peak " + FormatDb(loudest->peakDb) + " dBFS in " +
+         loudest->path.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
 } // namespace
 
 int RunExportBank(const Options& options) {
@@ -93,7 +103,7 @@ int RunExportBank(const Options& options) {
 
   const bool showProgress = options.progress || ::isatty(STDERR_FILENO);
   std::string section;
-  int64_t nonFinite = 0;
+  std::vector<OutputReport> reports;
   for (int32_t i = 0; i < count; ++i) {
     if (IsSectionName(names[size_t(i)])) section = names[size_t(i)];
     const Playing playing = PlayingFor(section);
@@ -112,19 +122,17 @@ int RunExportBank(const Options& options) {
                                     {playing.hold, 0x80, uint8_t(playing.note), 0}};
     const std::vector<FrameMidi> events = ScheduleEvents(input, options.sampleRate);
     const int64_t frames = RenderLength(events, playing.length - playing.hold, options.sampleRate);
-    WavWriter out(dir + "/" + file, options.sampleRate, 2);
     RenderSettings settings;
     settings.sampleRate = options.sampleRate;
     settings.maxBlock = options.blockSize;
-    const RenderResult result = Render(*plugin, events, frames, settings, out);
-    out.Close();
-    nonFinite += result.nonFinite;
+    reports.push_back(RenderToFile({{plugin.get(), events}}, frames, settings,
+                                   OutputSettingsOf(options), dir + "/" + file));
   }
   if (showProgress) std::fputc('\n', stderr);
-  if (nonFinite > 0)
-    std::fprintf(stderr, "thudmaker: warning: %" PRId64 " non-finite samples written as 0\n",
-                 nonFinite);
-  std::printf("wrote %" PRId32 " files to %s\n", count, dir.c_str());
+  for (const OutputReport& report : reports)
+    WarnAbout(report, report.path);
+  std::printf("wrote %" PRId32 " files to %s (%s)\n", count, dir.c_str(),
+              FormatSummary(reports).c_str());
   return 0;
 }
 

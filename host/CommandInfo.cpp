@@ -3,9 +3,11 @@
 #include "host/HostError.h"
 #include "host/PluginState.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace thudhost {
 
@@ -35,12 +37,39 @@ std::string DecodeFlags(int32_t flags) {
   return text.empty() ? "none" : text;
 }
 
+std::string Padded(const std::string& text, size_t width) {
+  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
 const char* CategoryName(intptr_t category) {
   static const char* const kNames[] = {"unknown",     "effect",          "synth",   "analysis",
                                        "mastering",   "spacializer",     "room fx", "surround fx",
                                        "restoration", "offline process", "shell",   "generator"};
   if (category < 0 || category >= intptr_t(sizeof kNames / sizeof kNames[0])) return "?";
   return kNames[category];
+}
+
+// One row per parameter; the name and display columns are as wide as their
+// longest entry.
+void PrintParameters(Plugin& plugin) {
+  struct Row {
+    std::string name, display, label;
+  };
+  std::vector<Row> rows;
+  size_t nameWidth = 4, displayWidth = 7;
+  for (int32_t i = 0; i < plugin.NumParams(); ++i) {
+    rows.push_back({plugin.ParamName(i), plugin.ParamDisplay(i), plugin.ParamLabel(i)});
+    nameWidth = std::max(nameWidth, rows.back().name.size());
+    displayWidth = std::max(displayWidth, rows.back().display.size());
+  }
+  std::printf("\nparameters (index, name, display, label):\n");
+  for (size_t i = 0; i < rows.size(); ++i) {
+    char index[32];
+    std::snprintf(index, sizeof index, "  %3zu  ", i);
+    const std::string line = index + Padded(rows[i].name, nameWidth) + "  " +
+                             Padded(rows[i].display, displayWidth) + "  " + rows[i].label;
+    std::printf("%s\n", line.substr(0, line.find_last_not_of(' ') + 1).c_str());
+  }
 }
 
 } // namespace
@@ -89,10 +118,7 @@ int RunInfo(const Options& options) {
     std::printf("  %-20s %" PRIdPTR "\n", text, answer);
   }
 
-  std::printf("\nparameters (index, name, display, label):\n");
-  for (int32_t i = 0; i < e.numParams; ++i)
-    std::printf("  %3" PRId32 "  %-20s %-14s %s\n", i, plugin->ParamName(i).c_str(),
-                plugin->ParamDisplay(i).c_str(), plugin->ParamLabel(i).c_str());
+  PrintParameters(*plugin);
 
   std::printf("\nprograms:\n");
   for (int32_t i = 0; i < e.numPrograms; ++i)

@@ -11,10 +11,7 @@ int RunSavePreset(const Options& options) {
   CheckPositional(options, 0);
   if (options.output.empty()) throw HostError("save-preset needs an output file: -o FILE");
   std::unique_ptr<Plugin> plugin = OpenPlugin(PluginPathOf(options), 44100.0, 512);
-  // A --chunk given here is read with its own kind guessed from its size.
-  Options state = options;
-  state.chunkKind = ChunkKind::Unspecified;
-  ApplyStateOptions(*plugin, state);
+  ApplyStateOptions(*plugin, options);
   const std::string name = plugin->CurrentProgramName();
   SavePresetFile(*plugin, options.output);
   std::printf("wrote %s: preset '%s'\n", options.output.c_str(), name.c_str());

@@ -9,6 +9,7 @@
 namespace thudhost {
 
 int RunInfo(const Options& options);
+int RunPrograms(const Options& options);
 int RunRender(const Options& options);
 int RunSaveChunk(const Options& options);
 int RunLoadChunk(const Options& options);

@@ -1,6 +1,7 @@
 #include "host/NoteList.h"
 
 #include "host/HostError.h"
+#include "host/NoteTime.h"
 #include "host/Numbers.h"
 
 #include <cerrno>
@@ -14,15 +15,14 @@ namespace thudhost {
 namespace {
 
 // Validates the four fields of a note; throws HostError(prefix + problem).
-Note MakeNote(const std::vector<std::string_view>& fields, const std::string& prefix) {
+Note MakeNote(const std::vector<std::string_view>& fields, const std::string& prefix, double bpm) {
   if (fields.size() != 4)
     throw HostError(prefix + "expected 'note start length velocity', got " +
                     std::to_string(fields.size()) + " field(s)");
   Note note;
-  note.note = int(ParseInteger(fields[0], prefix + "note", 0, 127));
-  note.start = ParseDouble(fields[1], prefix + "start", 0.0, 86400.0);
-  note.length = ParseDouble(fields[2], prefix + "length", 0.0, 86400.0);
-  if (note.length <= 0.0) throw HostError(prefix + "length must be greater than 0");
+  note.note = ParseNoteNumber(fields[0], prefix + "note");
+  note.start = ParseStartTime(fields[1], bpm, prefix + "start");
+  note.length = ParseLength(fields[2], bpm, prefix + "length");
   note.velocity = int(ParseInteger(fields[3], prefix + "velocity", 1, 127));
   return note;
 }
@@ -43,7 +43,7 @@ std::vector<std::string_view> SplitWhitespace(std::string_view line) {
 
 } // namespace
 
-std::vector<Note> ParseNoteList(std::string_view text, const std::string& origin) {
+std::vector<Note> ParseNoteList(std::string_view text, const std::string& origin, double bpm) {
   std::vector<Note> notes;
   size_t lineNumber = 0;
   while (!text.empty()) {
@@ -55,12 +55,12 @@ std::vector<Note> ParseNoteList(std::string_view text, const std::string& origin
     if (hash != std::string_view::npos) line = line.substr(0, hash);
     const std::vector<std::string_view> fields = SplitWhitespace(line);
     if (fields.empty()) continue;
-    notes.push_back(MakeNote(fields, origin + ":" + std::to_string(lineNumber) + ": "));
+    notes.push_back(MakeNote(fields, origin + ":" + std::to_string(lineNumber) + ": ", bpm));
   }
   return notes;
 }
 
-std::vector<Note> ReadNoteList(const std::string& path) {
+std::vector<Note> ReadNoteList(const std::string& path, double bpm) {
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
     throw HostError("cannot read note list '" + path + "': is a directory");
@@ -72,10 +72,10 @@ std::vector<Note> ReadNoteList(const std::string& path) {
   const std::string text = content.str();
   if (text.find('\0') != std::string::npos)
     throw HostError("note list '" + path + "' is not a text file");
-  return ParseNoteList(text, path);
+  return ParseNoteList(text, path, bpm);
 }
 
-Note ParseNoteSpec(std::string_view spec) {
+Note ParseNoteSpec(std::string_view spec, double bpm) {
   std::vector<std::string_view> fields;
   size_t begin = 0;
   while (true) {
@@ -84,7 +84,7 @@ Note ParseNoteSpec(std::string_view spec) {
     if (comma == std::string_view::npos) break;
     begin = comma + 1;
   }
-  return MakeNote(fields, "--note '" + std::string(spec) + "': ");
+  return MakeNote(fields, "--note '" + std::string(spec) + "': ", bpm);
 }
 
 } // namespace thudhost

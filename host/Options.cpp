@@ -3,12 +3,7 @@
 #include "host/HostError.h"
 #include "host/Numbers.h"
 
-#include <cstring>
 #include <limits>
-
-#ifndef THUD_DEFAULT_PLUGIN
-#define THUD_DEFAULT_PLUGIN "Thudmaker.so"
-#endif
 
 namespace thudhost {
 
@@ -21,15 +16,31 @@ enum CommandBit : unsigned {
   kLoadChunk = 8,
   kSavePreset = 16,
   kExportBank = 32,
+  kPrograms = 64,
+  kEvery = 127,
+  // The commands that set up a plug-in state before their work.
+  kStateCommands = kInfo | kRender | kSaveChunk | kSavePreset,
+  kWriteWav = kRender | kExportBank,
+};
+
+struct CommandName {
+  const char* name;
+  unsigned bit;
+};
+
+const CommandName kCommands[] = {
+    {"info", kInfo},
+    {"programs", kPrograms},
+    {"render", kRender},
+    {"save-chunk", kSaveChunk},
+    {"load-chunk", kLoadChunk},
+    {"save-preset", kSavePreset},
+    {"export-bank", kExportBank},
 };
 
 unsigned CommandBitOf(const std::string& command) {
-  if (command == "info") return kInfo;
-  if (command == "render") return kRender;
-  if (command == "save-chunk") return kSaveChunk;
-  if (command == "load-chunk") return kLoadChunk;
-  if (command == "save-preset") return kSavePreset;
-  if (command == "export-bank") return kExportBank;
+  for (const CommandName& c : kCommands)
+    if (command == c.name) return c.bit;
   return 0;
 }
 
@@ -39,62 +50,165 @@ bool LooksLikeOption(const std::string& token) {
   return token.size() > 1 && token[0] == '-' && !ToDouble(token);
 }
 
-void SetChunkKind(Options& options, ChunkKind kind) {
-  if (options.chunkKind != ChunkKind::Unspecified && options.chunkKind != kind)
-    throw HostError("--program and --bank exclude each other");
-  options.chunkKind = kind;
+ChunkKind ParseChunkKind(const std::string& text) {
+  if (text == "bank") return ChunkKind::Bank;
+  if (text == "program") return ChunkKind::Program;
+  throw HostError("--kind: '" + text + "' is neither 'bank' nor 'program'");
+}
+
+SampleFormat ParseFormat(const std::string& text) {
+  if (text == "float" || text == "32f") return SampleFormat::Float32;
+  if (text == "24") return SampleFormat::Pcm24;
+  if (text == "16") return SampleFormat::Pcm16;
+  throw HostError("--format: '" + text + "' is not one of float, 24, 16");
+}
+
+int ParseRate(const std::string& text) {
+  const int64_t rate = ParseInteger(text, "--rate", 1, kMaxSampleRate);
+  if (rate < kMinSampleRate)
+    throw HostError("--rate " + text + " is below " + std::to_string(kMinSampleRate) +
+                    " Hz, the lowest rate the plug-in renders correctly (its equalizer's 4400 Hz "
+                    "shelf must lie below half the sample rate)");
+  return int(rate);
+}
+
+// "CH=PROGRAM", CH a MIDI channel 1..16.
+ChannelProgram ParseChannelProgram(const std::string& text) {
+  const size_t equals = text.find('=');
+  if (equals == std::string::npos || equals == 0 || equals + 1 == text.size())
+    throw HostError("--channel-program '" + text + "': expected CHANNEL=PROGRAM, e.g. 10=1");
+  ChannelProgram mapping;
+  mapping.channel = int(
+      ParseInteger(std::string_view(text).substr(0, equals), "--channel-program channel", 1, 16));
+  mapping.program = text.substr(equals + 1);
+  return mapping;
+}
+
+// One option: its names, the commands that take it, whether it takes a
+// value, and what it does with the value ("" for flags).
+struct OptionSpec {
+  const char* name;
+  const char* alias; // short form or synonym, nullptr when none
+  unsigned commands;
+  bool takesValue;
+  void (*apply)(Options& options, const std::string& value);
+};
+
+const OptionSpec kOptionTable[] = {
+    // Every command.
+    {"--help", "-h", kEvery, false, [](Options& o, const std::string&) { o.help = true; }},
+    {"--plugin", nullptr, kEvery, true, [](Options& o, const std::string& v) { o.pluginPath = v; }},
+    // Plug-in state.
+    {"--chunk", nullptr, kStateCommands, true,
+     [](Options& o, const std::string& v) { o.chunkFile = v; }},
+    {"--kind", nullptr, kStateCommands | kLoadChunk, true,
+     [](Options& o, const std::string& v) { o.chunkKind = ParseChunkKind(v); }},
+    {"--program", "--select", kStateCommands, true,
+     [](Options& o, const std::string& v) { o.program = v; }},
+    {"--preset", nullptr, kStateCommands, true,
+     [](Options& o, const std::string& v) {
+       if (!o.presetFile.empty()) throw HostError("only one --preset file can be given");
+       o.presetFile = v;
+     }},
+    {"--set", nullptr, kStateCommands, true,
+     [](Options& o, const std::string& v) { o.settings.push_back(v); }},
+    // Render input.
+    {"--midi", nullptr, kRender, true,
+     [](Options& o, const std::string& v) {
+       if (!o.midiFile.empty()) throw HostError("only one --midi file can be given");
+       o.midiFile = v;
+     }},
+    {"--notes", nullptr, kRender, true,
+     [](Options& o, const std::string& v) { o.noteFiles.push_back(v); }},
+    {"--note", nullptr, kRender, true,
+     [](Options& o, const std::string& v) { o.noteSpecs.push_back(v); }},
+    {"--bpm", nullptr, kRender, true,
+     [](Options& o, const std::string& v) { o.bpm = ParseDouble(v, "--bpm", 20.0, 999.0); }},
+    {"--channel-program", nullptr, kRender, true,
+     [](Options& o, const std::string& v) {
+       const ChannelProgram mapping = ParseChannelProgram(v);
+       for (const ChannelProgram& earlier : o.channelPrograms)
+         if (earlier.channel == mapping.channel)
+           throw HostError("--channel-program: channel " + std::to_string(mapping.channel) +
+                           " is mapped twice");
+       o.channelPrograms.push_back(mapping);
+     }},
+    // Rendering.
+    {"--rate", nullptr, kWriteWav, true,
+     [](Options& o, const std::string& v) { o.sampleRate = ParseRate(v); }},
+    {"--block", nullptr, kWriteWav, true,
+     [](Options& o, const std::string& v) {
+       o.blockSize = int(ParseInteger(v, "--block", 1, 65536));
+     }},
+    {"--block-varying", nullptr, kRender, true,
+     [](Options& o, const std::string& v) {
+       o.varyingSeed =
+           uint64_t(ParseInteger(v, "--block-varying", 0, std::numeric_limits<int64_t>::max()));
+     }},
+    {"--tail", nullptr, kRender, true,
+     [](Options& o, const std::string& v) {
+       o.tailSeconds = ParseDouble(v, "--tail", 0.0, 3600.0);
+     }},
+    {"--max-length", nullptr, kRender, true,
+     [](Options& o, const std::string& v) {
+       o.maxSeconds = ParseDouble(v, "--max-length", 0.001, 1e6);
+     }},
+    {"--float64", nullptr, kRender, false,
+     [](Options& o, const std::string&) { o.float64 = true; }},
+    {"--progress", nullptr, kWriteWav, false,
+     [](Options& o, const std::string&) { o.progress = true; }},
+    // Output file.
+    {"--output", "-o", kRender | kSaveChunk | kSavePreset, true,
+     [](Options& o, const std::string& v) { o.output = v; }},
+    {"--format", nullptr, kWriteWav, true,
+     [](Options& o, const std::string& v) { o.format = ParseFormat(v); }},
+    {"--dither", nullptr, kWriteWav, false,
+     [](Options& o, const std::string&) { o.dither = true; }},
+    {"--normalize", nullptr, kWriteWav, true,
+     [](Options& o, const std::string& v) {
+       o.normalizeDb = ParseDouble(v, "--normalize", -100.0, 0.0);
+     }},
+};
+
+const OptionSpec* FindOption(const std::string& token) {
+  for (const OptionSpec& spec : kOptionTable)
+    if (token == spec.name || (spec.alias && token == spec.alias)) return &spec;
+  return nullptr;
+}
+
+// Options that changed meaning: a clear word instead of a wrong guess.
+void RejectRetiredOption(const std::string& token) {
+  if (token == "--bank")
+    throw HostError("option '--bank' is gone: give the chunk kind with '--kind bank'");
+}
+
+// The command word: argv[1].
+unsigned ParseCommand(const std::string& first, Options& options) {
+  const unsigned command = CommandBitOf(first);
+  if (command == 0) {
+    if (LooksLikeOption(first)) throw HostError("unknown option '" + first + "' before a command");
+    throw HostError("unknown command '" + first + "' (try 'thudmaker --help')");
+  }
+  options.command = first;
+  return command;
+}
+
+// The value of an option: "--name=value", or the next argument when that is
+// not itself an option.
+std::string TakeValue(const std::string& token, const std::optional<std::string>& inlineValue,
+                      int argc, const char* const* argv, int& i) {
+  if (inlineValue) return *inlineValue;
+  if (i + 1 >= argc || LooksLikeOption(argv[i + 1])) {
+    if (token == "--program" || token == "--select")
+      throw HostError("option '" + token +
+                      "' needs a program number or name (the chunk kind is given with "
+                      "'--kind program')");
+    throw HostError("option '" + token + "' needs a value");
+  }
+  return argv[++i];
 }
 
 } // namespace
-
-const char* UsageText() {
-  return "usage: thudmaker COMMAND [options]\n"
-         "\n"
-         "commands:\n"
-         "  info [PLUGIN]           print the plug-in's descriptor, parameters and programs\n"
-         "  render -o OUT.wav       render notes to a 32-bit float stereo WAV file\n"
-         "  save-chunk --program|--bank -o FILE\n"
-         "                          save the plug-in state as a chunk file\n"
-         "  load-chunk [--program|--bank] FILE\n"
-         "                          load a chunk file, print the program name and the answer\n"
-         "  save-preset -o FILE     save the plug-in state as a preset text file\n"
-         "  export-bank DIR         render every program to DIR/NNN_NAME.wav: one hit for the\n"
-         "                          drum sections, a held note for the others (sections start\n"
-         "                          at programs named \"#...#\")\n"
-         "\n"
-         "options of every command:\n"
-         "  --plugin PATH           plug-in to load (default: " THUD_DEFAULT_PLUGIN
-         " beside this program)\n"
-         "  -h, --help              print this text\n"
-         "\n"
-         "state (info, render, save-chunk, save-preset; applied in this order):\n"
-         "  --chunk FILE            load a chunk file first; with --bank or --program to name its\n"
-         "                          kind (otherwise a file longer than one program is a bank)\n"
-         "  --select N|NAME         select a program by number or by exact name\n"
-         "  --preset FILE           load a preset text file: every value it gives is set as a\n"
-         "                          parameter, and the current program takes its name\n"
-         "  --set NAME=VALUE        set a parameter by name to a normalised value 0..1 "
-         "(repeatable)\n"
-         "\n"
-         "render:\n"
-         "  --midi FILE             notes from a Standard MIDI File (all tracks and channels)\n"
-         "  --notes FILE            notes from a list: 'note start length velocity' per line,\n"
-         "                          seconds, '#' comments (repeatable)\n"
-         "  --note N,START,LEN,VEL  one note (repeatable)\n"
-         "  --program N|NAME        select a program (as --select); without a value: chunk kind\n"
-         "  --rate HZ               sample rate (default 44100)\n"
-         "  --block N               block size (default 512)\n"
-         "  --block-varying SEED    random block sizes 1..N from a seed (repeatable result)\n"
-         "  --tail SECONDS          time rendered after the last note off (default 1)\n"
-         "  --max-length SECONDS    refuse renders longer than this (default 3600)\n"
-         "  --float64               use the 64-bit process callback\n"
-         "  --progress              show progress on stderr (default: only on a terminal)\n"
-         "  -o, --output FILE       output WAV file\n"
-         "\n"
-         "export-bank:\n"
-         "  --rate HZ, --block N    as for render\n"
-         "  --progress              show progress on stderr (default: only on a terminal)\n";
-}
 
 Options ParseOptions(int argc, const char* const* argv) {
   Options options;
@@ -105,12 +219,7 @@ Options ParseOptions(int argc, const char* const* argv) {
     options.help = true;
     return options;
   }
-  const unsigned command = CommandBitOf(first);
-  if (command == 0) {
-    if (LooksLikeOption(first)) throw HostError("unknown option '" + first + "' before a command");
-    throw HostError("unknown command '" + first + "' (try 'thudmaker --help')");
-  }
-  options.command = first;
+  const unsigned command = ParseCommand(first, options);
 
   for (int i = 2; i < argc; ++i) {
     std::string token = argv[i];
@@ -129,90 +238,20 @@ Options ParseOptions(int argc, const char* const* argv) {
       inlineValue = token.substr(equals + 1);
       token.resize(equals);
     }
-    auto allow = [&](unsigned mask) {
-      if (!(command & mask))
-        throw HostError("option '" + token + "' does not apply to '" + options.command + "'");
-    };
-    auto value = [&]() -> std::string {
-      if (inlineValue) return *inlineValue;
-      if (i + 1 >= argc) throw HostError("option '" + token + "' needs a value");
-      return argv[++i];
-    };
-    auto noValue = [&]() {
-      if (inlineValue) throw HostError("option '" + token + "' takes no value");
-    };
-
-    if (token == "-h" || token == "--help") {
-      noValue();
-      options.help = true;
-    } else if (token == "--plugin") {
-      options.pluginPath = value();
-    } else if (token == "--chunk") {
-      allow(kInfo | kRender | kSaveChunk | kSavePreset);
-      options.chunkFile = value();
-    } else if (token == "--bank") {
-      noValue();
-      SetChunkKind(options, ChunkKind::Bank);
-    } else if (token == "--program") {
-      // In render a following value selects a program; elsewhere, and
-      // without a value, it names the chunk kind.
-      if (command == kRender && (inlineValue || (i + 1 < argc && !LooksLikeOption(argv[i + 1])))) {
-        options.program = value();
-      } else {
-        noValue();
-        SetChunkKind(options, ChunkKind::Program);
-      }
-    } else if (token == "--select") {
-      allow(kInfo | kRender | kSaveChunk | kSavePreset);
-      options.program = value();
-    } else if (token == "--preset") {
-      allow(kInfo | kRender | kSaveChunk | kSavePreset);
-      if (!options.presetFile.empty()) throw HostError("only one --preset file can be given");
-      options.presetFile = value();
-    } else if (token == "--set") {
-      allow(kInfo | kRender | kSaveChunk | kSavePreset);
-      options.settings.push_back(value());
-    } else if (token == "-o" || token == "--output") {
-      allow(kRender | kSaveChunk | kSavePreset);
-      options.output = value();
-    } else if (token == "--midi") {
-      allow(kRender);
-      if (!options.midiFile.empty()) throw HostError("only one --midi file can be given");
-      options.midiFile = value();
-    } else if (token == "--notes") {
-      allow(kRender);
-      options.noteFiles.push_back(value());
-    } else if (token == "--note") {
-      allow(kRender);
-      options.noteSpecs.push_back(value());
-    } else if (token == "--rate") {
-      allow(kRender | kExportBank);
-      options.sampleRate = int(ParseInteger(value(), "--rate", 1000, 768000));
-    } else if (token == "--block") {
-      allow(kRender | kExportBank);
-      options.blockSize = int(ParseInteger(value(), "--block", 1, 65536));
-    } else if (token == "--block-varying") {
-      allow(kRender);
-      options.varyingSeed = uint64_t(
-          ParseInteger(value(), "--block-varying", 0, std::numeric_limits<int64_t>::max()));
-    } else if (token == "--tail") {
-      allow(kRender);
-      options.tailSeconds = ParseDouble(value(), "--tail", 0.0, 3600.0);
-    } else if (token == "--max-length") {
-      allow(kRender);
-      options.maxSeconds = ParseDouble(value(), "--max-length", 0.001, 1e6);
-    } else if (token == "--float64") {
-      allow(kRender);
-      noValue();
-      options.float64 = true;
-    } else if (token == "--progress") {
-      allow(kRender | kExportBank);
-      noValue();
-      options.progress = true;
+    RejectRetiredOption(token);
+    const OptionSpec* spec = FindOption(token);
+    if (!spec) throw HostError("unknown option '" + token + "' (try 'thudmaker --help')");
+    if (!(command & spec->commands))
+      throw HostError("option '" + token + "' does not apply to '" + options.command + "'");
+    if (spec->takesValue) {
+      spec->apply(options, TakeValue(token, inlineValue, argc, argv, i));
     } else {
-      throw HostError("unknown option '" + token + "' (try 'thudmaker --help')");
+      if (inlineValue) throw HostError("option '" + token + "' takes no value");
+      spec->apply(options, "");
     }
   }
+  if (options.dither && options.format == SampleFormat::Float32)
+    throw HostError("--dither applies to --format 24 or 16 only");
   return options;
 }
 

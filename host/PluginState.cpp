@@ -1,7 +1,10 @@
 #include "host/PluginState.h"
 
+#include "host/ChunkCheck.h"
 #include "host/HostError.h"
 #include "host/Numbers.h"
+#include "host/PresetCheck.h"
+#include "host/Warn.h"
 #include "presets/ZidEVorodProgram.h"
 
 #include <algorithm>
@@ -23,7 +26,8 @@ int32_t ChunkIndex(ChunkKind kind) {
 
 } // namespace
 
-std::vector<char> ReadFileBytes(const std::string& path, const std::string& what) {
+std::vector<char> ReadFileBytes(const std::string& path, const std::string& what,
+                                bool emptyAllowed) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0)
     throw HostError("cannot read " + what + " '" + path + "': " + std::strerror(errno));
@@ -34,7 +38,7 @@ std::vector<char> ReadFileBytes(const std::string& path, const std::string& what
   if (!in) throw HostError("cannot read " + what + " '" + path + "': " + std::strerror(errno));
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw HostError("cannot read " + what + " '" + path + "'");
-  if (bytes.empty()) throw HostError(what + " '" + path + "' is empty");
+  if (bytes.empty() && !emptyAllowed) throw HostError(what + " '" + path + "' is empty");
   return bytes;
 }
 
@@ -76,21 +80,45 @@ int32_t FindProgram(Plugin& plugin, const std::string& numberOrName) {
   throw HostError("no program named '" + numberOrName + "'");
 }
 
+namespace {
+
+int32_t FindParameter(Plugin& plugin, const std::string& name) {
+  for (int32_t i = 0; i < plugin.NumParams(); ++i)
+    if (plugin.ParamName(i) == name) return i;
+  throw HostError("no parameter named '" + name + "'");
+}
+
+// The normalised value of a --set value text. Only plain numbers 0..1 for
+// now; value texts in the parameter's own units or choice names would be
+// told apart here.
+float ParseSettingValue(const std::string& name, const std::string& text) {
+  return float(ParseDouble(text, "value of '" + name + "'", 0.0, 1.0));
+}
+
+} // namespace
+
 ParameterSetting ResolveSetting(Plugin& plugin, const std::string& setting) {
   const size_t equals = setting.rfind('=');
   if (equals == std::string::npos || equals == 0)
     throw HostError("--set '" + setting + "': expected NAME=VALUE");
   const std::string name(Trim(std::string_view(setting).substr(0, equals)));
-  const std::string valueText = setting.substr(equals + 1);
   ParameterSetting result;
-  for (int32_t i = 0; i < plugin.NumParams() && result.index < 0; ++i)
-    if (plugin.ParamName(i) == name) result.index = i;
-  if (result.index < 0) throw HostError("no parameter named '" + name + "'");
-  result.value = float(ParseDouble(valueText, "value of '" + name + "'", 0.0, 1.0));
+  result.index = FindParameter(plugin, name);
+  result.value = ParseSettingValue(name, setting.substr(equals + 1));
   return result;
 }
 
-void LoadPresetFile(Plugin& plugin, const std::string& path) {
+ZidEVorodProgram CaptureRecord(Plugin& plugin) {
+  ZidEVorodProgram record;
+  record.name = plugin.CurrentProgramName();
+  const int32_t count = std::min<int32_t>(plugin.NumParams(), ZidEVorodProgram::kNumValues);
+  if (plugin.Effect().getParameter)
+    for (int32_t i = 0; i < count; ++i)
+      record.values[i] = double(plugin.Effect().getParameter(&plugin.Effect(), i));
+  return record;
+}
+
+void LoadPresetFile(Plugin& plugin, const std::string& path, bool report) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0)
     throw HostError("cannot read preset file '" + path + "': " + std::strerror(errno));
@@ -98,6 +126,15 @@ void LoadPresetFile(Plugin& plugin, const std::string& path) {
     throw HostError("cannot read preset file '" + path + "': not a regular file");
   ZidEVorodProgram record;
   if (!record.ReadFromFile(path.c_str())) throw HostError("cannot read preset file '" + path + "'");
+  if (report) {
+    // The same file through the reader's rules, keyed by what the writer
+    // makes of the plug-in's current state.
+    std::vector<char> bytes = ReadFileBytes(path, "preset file", true);
+    const PresetLayout layout = LayoutFromWriter(CaptureRecord(plugin));
+    const PresetScan scan = ScanPresetText(std::string(bytes.begin(), bytes.end()), layout, record);
+    for (const std::string& line : PresetWarnings(path, scan))
+      Warn(line);
+  }
   const int32_t count = std::min<int32_t>(plugin.NumParams(), ZidEVorodProgram::kNumValues);
   if (plugin.Effect().setParameter)
     for (int32_t i = 0; i < count; ++i)
@@ -107,27 +144,41 @@ void LoadPresetFile(Plugin& plugin, const std::string& path) {
 }
 
 void SavePresetFile(Plugin& plugin, const std::string& path) {
-  ZidEVorodProgram record;
-  record.name = plugin.CurrentProgramName();
-  const int32_t count = std::min<int32_t>(plugin.NumParams(), ZidEVorodProgram::kNumValues);
-  if (plugin.Effect().getParameter)
-    for (int32_t i = 0; i < count; ++i)
-      record.values[i] = double(plugin.Effect().getParameter(&plugin.Effect(), i));
+  const ZidEVorodProgram record = CaptureRecord(plugin);
   if (!record.WriteToFile(path.c_str()))
     throw HostError("cannot write '" + path + "': " + std::strerror(errno));
 }
 
-void ApplyStateOptions(Plugin& plugin, const Options& options) {
+ChunkLoad LoadChunkFile(Plugin& plugin, const std::string& path, ChunkKind kind, bool report) {
+  std::vector<char> bytes = ReadFileBytes(path, "chunk file");
+  ChunkLoad load;
+  load.kind = kind == ChunkKind::Unspecified ? GuessChunkKind(bytes, plugin.NumParams()) : kind;
+  const std::vector<std::string> findings =
+      ChunkFindings(bytes, load.kind, SaveChunk(plugin, ChunkKind::Program), plugin.NumParams());
+  load.accepted = LoadChunk(plugin, bytes, load.kind);
+  if (!load.accepted) {
+    for (const std::string& finding : findings)
+      load.rejection += (load.rejection.empty() ? "" : "; ") + finding;
+  } else if (report) {
+    for (const std::string& finding : findings)
+      Warn("chunk '" + path + "': " + finding);
+  }
+  return load;
+}
+
+std::string RejectionMessage(const std::string& path, const ChunkLoad& load) {
+  return "the plug-in did not accept the chunk '" + path + "'" +
+         (load.rejection.empty() ? "" : " (" + load.rejection + ")");
+}
+
+void ApplyStateOptions(Plugin& plugin, const Options& options, bool report) {
   if (!options.chunkFile.empty()) {
-    std::vector<char> bytes = ReadFileBytes(options.chunkFile, "chunk file");
-    ChunkKind kind = options.chunkKind;
-    if (kind == ChunkKind::Unspecified) kind = GuessChunkKind(bytes, plugin.NumParams());
-    if (!LoadChunk(plugin, bytes, kind))
-      throw HostError("the plug-in did not accept the chunk '" + options.chunkFile + "'");
+    const ChunkLoad load = LoadChunkFile(plugin, options.chunkFile, options.chunkKind, report);
+    if (!load.accepted) throw HostError(RejectionMessage(options.chunkFile, load));
   }
   if (options.program)
     plugin.Dispatch(vst::effSetProgram, 0, FindProgram(plugin, *options.program));
-  if (!options.presetFile.empty()) LoadPresetFile(plugin, options.presetFile);
+  if (!options.presetFile.empty()) LoadPresetFile(plugin, options.presetFile, report);
   // Resolve every setting before applying any, so a bad one changes nothing.
   std::vector<ParameterSetting> settings;
   for (const std::string& text : options.settings)

@@ -1,10 +1,11 @@
 #pragma once
-// The offline audio loop: MIDI events into the plug-in block by block
-// (dispatcher opcode 25 before each process call), the plug-in's outputs
-// into the WAV file.
+// The offline audio loop: one or more plug-in instances ("tracks"), each
+// fed its own MIDI events block by block (dispatcher opcode 25 before each
+// process call), their outputs summed into one stereo stream. Runs on the
+// host's main thread; everything the loop touches is allocated before it.
+#include "host/AudioSink.h"
 #include "host/NoteEvents.h"
 #include "host/Plugin.h"
-#include "host/WavWriter.h"
 
 #include <cstdint>
 #include <optional>
@@ -24,6 +25,13 @@ struct RenderSettings {
   double prerollSeconds = 0.1;
 };
 
+// One plug-in instance of a render and the events it plays. The plug-in
+// must be open, set to the sample rate and maxBlock, and resumed.
+struct RenderTrack {
+  Plugin* plugin = nullptr;
+  std::vector<FrameMidi> events;
+};
+
 struct RenderResult {
   int64_t frames = 0;
   int64_t nonFinite = 0; // NaN or infinite samples, written as 0
@@ -33,12 +41,11 @@ struct RenderResult {
 // least one frame past the last event so that it is delivered.
 int64_t RenderLength(const std::vector<FrameMidi>& events, double tailSeconds, int sampleRate);
 
-// Renders totalFrames frames of stereo. The plug-in must be open, set to
-// the sample rate and maxBlock, and resumed. Channel 1 of the plug-in goes
-// left, channel 2 right (a mono plug-in feeds both). Allocates before the
-// loop only.
-RenderResult Render(Plugin& plugin, const std::vector<FrameMidi>& events, int64_t totalFrames,
-                    const RenderSettings& settings, WavWriter& out);
+// Renders totalFrames frames of stereo into out: the sum of the tracks.
+// Channel 1 of a plug-in goes left, channel 2 right (a mono plug-in feeds
+// both). Throws HostError when a plug-in lacks the process callback needed.
+RenderResult Render(const std::vector<RenderTrack>& tracks, int64_t totalFrames,
+                    const RenderSettings& settings, AudioSink& out);
 
 // Deterministic block sizes for --block-varying (a 64-bit mixing
 // generator, identical on every platform).

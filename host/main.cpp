@@ -28,6 +28,7 @@ int Run(int argc, char** argv) {
     return 0;
   }
   if (options.command == "info") return RunInfo(options);
+  if (options.command == "programs") return RunPrograms(options);
   if (options.command == "render") return RunRender(options);
   if (options.command == "save-chunk") return RunSaveChunk(options);
   if (options.command == "load-chunk") return RunLoadChunk(options);

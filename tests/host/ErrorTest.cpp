@@ -55,7 +55,7 @@ TEST(HostErrors, OneLineAndNonZeroExit) {
       {"missing value", {"render", "--note", note, "-o", out, "--rate"}, "needs a value"},
       {"stray argument", {"render", "--note", note, "-o", out, "extra"}, "unexpected argument"},
       {"flag with a value", {"render", "--note", note, "-o", out, "--float64=yes"}, "no value"},
-      {"both chunk kinds", {"save-chunk", "--bank", "--program", "-o", "$D/c"}, "exclude"},
+      {"unknown chunk kind", {"save-chunk", "--kind", "both", "-o", "$D/c"}, "neither"},
       // Plug-in files.
       {"missing plug-in", {"info", "--plugin", "$D/none.so"}, "cannot load plug-in"},
       {"plug-in is a text file", {"info", "--plugin", "$D/text.txt"}, "cannot load plug-in"},
@@ -97,7 +97,9 @@ TEST(HostErrors, OneLineAndNonZeroExit) {
       {"rate not a number",
        {"render", "--note", note, "--rate", "fast", "-o", out},
        "--rate: 'fast' is not an integer"},
-      {"rate out of range", {"render", "--note", note, "--rate", "10", "-o", out}, "--rate must"},
+      {"rate out of range",
+       {"render", "--note", note, "--rate", "800000", "-o", out},
+       "--rate must"},
       {"block zero", {"render", "--note", note, "--block", "0", "-o", out}, "--block must"},
       {"seed not a number",
        {"render", "--note", note, "--block-varying", "x", "-o", out},
@@ -133,12 +135,12 @@ TEST(HostErrors, OneLineAndNonZeroExit) {
        "cannot read chunk file"},
       {"empty chunk", {"info", "--chunk", "$D/empty.chunk"}, "is empty"},
       {"rejected chunk",
-       {"render", "--note", note, "--chunk", "$D/short.chunk", "--program", "-o", out},
+       {"render", "--note", note, "--chunk", "$D/short.chunk", "--kind", "program", "-o", out},
        "did not accept"},
-      {"load-chunk without file", {"load-chunk", "--bank"}, "needs a chunk file"},
+      {"load-chunk without file", {"load-chunk", "--kind", "bank"}, "needs a chunk file"},
       {"load-chunk missing file", {"load-chunk", "$D/none"}, "cannot read chunk file"},
-      {"save-chunk without kind", {"save-chunk", "-o", "$D/c"}, "--program or --bank"},
-      {"save-chunk without output", {"save-chunk", "--bank"}, "-o FILE"},
+      {"save-chunk without kind", {"save-chunk", "-o", "$D/c"}, "--kind bank or --kind program"},
+      {"save-chunk without output", {"save-chunk", "--kind", "bank"}, "-o FILE"},
       // Output.
       {"unwritable output",
        {"render", "--note", note, "-o", "$D/no/such/dir/out.wav"},
@@ -159,7 +161,7 @@ TEST(HostErrors, OneLineAndNonZeroExit) {
 TEST(HostErrors, LoadChunkReportsRejection) {
   ScratchDir dir;
   const std::string chunk = dir.Write("garbage.chunk", "0123456789");
-  const RunResult run = RunHost({"load-chunk", "--program", chunk});
+  const RunResult run = RunHost({"load-chunk", "--kind", "program", chunk});
   ExpectOneErrorLine(run, "did not accept");
   EXPECT_NE(run.out.find("accepted: no"), std::string::npos) << run.out;
 }

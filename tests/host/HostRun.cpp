@@ -146,7 +146,10 @@ Wav ReadWav(const std::string& path) {
       wav.channels = U16(bytes, body + 2);
       wav.sampleRate = int(U32(bytes, body + 4));
       wav.bitsPerSample = U16(bytes, body + 14);
+      wav.formatBytes = int(size);
       haveFormat = true;
+    } else if (id == "fact") {
+      wav.hasFact = true;
     } else if (id == "data") {
       if (!haveFormat || wav.channels <= 0 || wav.bitsPerSample <= 0) {
         ADD_FAILURE() << path << ": data before format";
@@ -157,6 +160,17 @@ Wav ReadWav(const std::string& path) {
       if (wav.bitsPerSample == 32) {
         wav.samples.resize(size / 4);
         std::memcpy(wav.samples.data(), bytes.data() + body, wav.samples.size() * 4);
+      } else if (wav.formatTag == 1 && (wav.bitsPerSample == 16 || wav.bitsPerSample == 24)) {
+        // Little-endian signed integers, scaled so that full scale is 1.
+        const size_t width = size_t(wav.bitsPerSample / 8);
+        const double scale = wav.bitsPerSample == 16 ? 32768.0 : 8388608.0;
+        for (size_t p = body; p + width <= body + size; p += width) {
+          uint32_t v = 0;
+          for (size_t b = 0; b < width; ++b)
+            v |= uint32_t(uint8_t(bytes[p + b])) << (8 * b);
+          const int32_t value = int32_t(v << (32 - 8 * width)) >> (32 - 8 * width);
+          wav.samples.push_back(float(value / scale));
+        }
       }
       return wav;
     }

@@ -45,8 +45,10 @@ struct Wav {
   int channels = 0;
   int sampleRate = 0;
   int bitsPerSample = 0;
+  int formatBytes = 0;  // size of the "fmt " chunk
+  bool hasFact = false; // a "fact" chunk came before the data
   int64_t frames = 0;
-  std::vector<float> samples; // interleaved, when 32-bit float
+  std::vector<float> samples; // interleaved: 32-bit float as stored, 16/24-bit PCM scaled to +-1
 };
 
 // Parses a RIFF/WAVE file; fails the current test (and returns an empty

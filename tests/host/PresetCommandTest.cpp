@@ -109,7 +109,8 @@ TEST(HostPresets, SavedPresetLoadsBackToTheSameFile) {
   EXPECT_EQ(ReadFile(second), ReadFile(first));
   // A program chunk saved after loading the preset holds the same sound.
   const std::string chunk = dir.Path("p.chunk");
-  ASSERT_EQ(RunHost({"save-chunk", "--program", "--preset", first, "-o", chunk}).exitCode, 0);
+  ASSERT_EQ(RunHost({"save-chunk", "--kind", "program", "--preset", first, "-o", chunk}).exitCode,
+            0);
   const std::string third = dir.Path("third.gw");
   ASSERT_EQ(RunHost({"save-preset", "--chunk", chunk, "-o", third}).exitCode, 0);
   const std::vector<std::string> a = Lines(ReadFile(first)), b = Lines(ReadFile(third));

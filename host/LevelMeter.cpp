@@ -1,0 +1,39 @@
+#include "host/LevelMeter.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace thudhost {
+
+void LevelMeter::Add(const float* samples, int64_t n) {
+  for (int64_t i = 0; i < n; ++i) {
+    const double x = samples[i];
+    peak = std::fmax(peak, std::fabs(x));
+    sumSquares += x * x;
+  }
+  count += n;
+}
+
+double LevelMeter::PeakDb() const {
+  if (peak <= 0.0) return -std::numeric_limits<double>::infinity();
+  return 20.0 * std::log10(peak);
+}
+
+double LevelMeter::RmsDb() const {
+  if (count == 0 || sumSquares <= 0.0) return -std::numeric_limits<double>::infinity();
+  return 10.0 * std::log10(sumSquares / double(count));
+}
+
+std::string FormatDb(double db) {
+  if (std::isinf(db) && db < 0) return "-inf";
+  // Integer arithmetic on tenths keeps the text free of the locale.
+  const long long tenths = std::llround(db * 10.0);
+  const long long whole = std::llabs(tenths) / 10, fraction = std::llabs(tenths) % 10;
+  char text[48];
+  std::snprintf(text, sizeof text, "%s%lld.%lld", tenths < 0 ? "-" : (tenths > 0 ? "+" : ""), whole,
+                fraction);
+  return text;
+}
+
+} // namespace thudhost
