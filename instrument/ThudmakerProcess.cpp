@@ -34,13 +34,33 @@ void Thudmaker::ProcessPiece(double* left, double* right, int n) {
   std::memset(bassLayer.data(), 0, bytes);
   std::memset(bassScratch.data(), 0, bytes);
 
-  for (int s = 0; s < n; ++s) {
+  // The block's note events first: a voice that falls idle within the block
+  // is not free for another note until the next block, so the voices can
+  // then render the whole block one after the other.
+  for (int s = 0; s < n; ++s)
     noteQueue.DispatchSample();
-    for (Note& v : engine.voices)
-      if (!v.IsIdle()) v.GenerateSample();
+  Note* sounding[VoicePool::kNumVoices];
+  int count = 0;
+  int noisy = 0;
+  for (Note& v : engine.voices) {
+    if (v.IsIdle()) continue;
+    sounding[count++] = &v;
+    if (v.DrawsNoise()) ++noisy;
   }
-  for (Note& v : engine.voices)
-    if (!v.IsIdle()) v.Render(mixLeft.data(), mixRight.data(), bassLayer.data(), n);
+  double* busLeft = mixLeft.data();
+  double* busRight = mixRight.data();
+  double* bus = bassLayer.data();
+  if (noisy > 1) {
+    // Noise draws from one generator: frame by frame, voice by voice.
+    for (int s = 0; s < n; ++s)
+      for (int i = 0; i < count; ++i)
+        sounding[i]->RenderFrames(busLeft, busRight, bus, s, s + 1);
+  } else {
+    for (int i = 0; i < count; ++i)
+      sounding[i]->RenderFrames(busLeft, busRight, bus, 0, n);
+  }
+  for (int i = 0; i < count; ++i)
+    sounding[i]->EndBlock();
 
   std::memcpy(left, mixLeft.data(), bytes);
   std::memcpy(right, mixRight.data(), bytes);

@@ -4,12 +4,18 @@
 // volume and balance; a sine bass layer at the note's fundamental and a short
 // click chirp.
 //
-// Work per block, on the audio thread (no allocation, no lock):
-//   for each sample s: dispatch note events at s (Start / ReleaseAt), then
-//                      GenerateSample() on every voice that is not idle;
-//   then Render(left, right, bassBus, n) on every voice that is not idle.
-// A voice started at offset k renders from sample k of its first block, and a
-// release at offset r takes effect at sample r, so a note's sound does not
+// Work per block, on the audio thread (no allocation, no lock): the block's
+// note events are dispatched first (Start / ReleaseAt at their frames), then
+// every voice that is not idle renders the block: Render(left, right, bassBus,
+// n), or RenderFrames over consecutive ranges of frames followed by EndBlock.
+// Each frame is generated (oscillators, bass layer, click, pitch) and, while
+// the voice is not idle, rendered (filters, envelopes, mix) in one pass, in
+// chunks of frames so that the per-frame arithmetic runs in tight loops. A
+// voice keeps generating to the end of the block in which it falls idle, so
+// that its FM phase and the shared noise generator advance as if the block
+// were generated before it is rendered.
+// A voice started at offset k renders from frame k of its first block, and a
+// release at offset r takes effect at frame r, so a note's sound does not
 // depend on where block boundaries fall.
 #pragma once
 
@@ -23,7 +29,6 @@
 #include "synth/VoiceContext.h"
 
 #include <cstddef>
-#include <vector>
 
 namespace Grindwerk {
 
@@ -44,10 +49,9 @@ public:
   // timing and clears the filter states. Not on the audio thread's hot path.
   void SetSampleRate(double sr) override;
 
-  // (Re)allocates the five sample buffers with `length` entries (the largest
-  // block size) and zeroes them. Allocates: call from reset, never while
-  // rendering.
-  void AllocateBuffers(int length);
+  // The voice renders without sample buffers; the largest block length is
+  // only recorded (callers written for per-voice buffers keep working).
+  void AllocateBuffers(int length) { bufferLength = length > 0 ? length : 0; }
   int BufferLength() const { return bufferLength; }
 
   bool IsIdle() const { return volumeEnvelope.IsIdle() && filterEnvelope.IsIdle(); }
@@ -75,12 +79,25 @@ public:
   // Note-off taking effect at once.
   void Release();
 
-  // Per-sample generation pass (see the class comment).
-  void GenerateSample();
-  // Per-block render: adds the voice into the two main buses and its bass
-  // layer into bassBus, samples 0..n-1 (from the start offset in the first
-  // block of a note).
+  // Renders frames [from, to) of the current block (0 <= from <= to): each
+  // is generated and, while the voice is not idle, filtered, enveloped and
+  // added into the two main buses and the bass-layer bus. Frames before the
+  // note's start frame are skipped. A voice that is idle at the first call of
+  // a block stays untouched for the whole block.
+  void RenderFrames(double* outLeft, double* outRight, double* bassBus, int from, int to);
+  // Closes the block: a pending note-off takes effect, the next block starts
+  // at frame 0.
+  void EndBlock();
+  // RenderFrames(outLeft, outRight, bassBus, 0, n), then EndBlock().
   void Render(double* outLeft, double* outRight, double* bassBus, int n);
+  // The two-pass form's generation step: generation happens inside the
+  // render, so this only keeps loops written for two passes working.
+  void GenerateSample() {}
+
+  // True when a generated oscillator plays "WhiteNoize": such voices draw
+  // from the thread's shared generator, and the instrument then renders them
+  // frame by frame, so that the draws keep their order across voices.
+  bool DrawsNoise() const;
 
   // Parameter conversions of the instrument.
   void SetLfoRate(int osc, double v); // "Osc<k> LFO freq.": both LFOs of osc
@@ -107,32 +124,38 @@ public:
   static bool NoteName(int n, char* text, std::size_t size);
 
 private:
-  enum Buffer {
-    kOsc1Buffer = 0,
-    kOsc2Buffer,
-    kOsc3Buffer,
-    kBassBuffer,
-    kClickBuffer,
-    kBufferCount
-  };
+  // Frames generated and rendered per pass of the block loop.
+  static constexpr int kChunk = 32;
+  struct BlockSetup;
+  struct Chunk;
 
   // True when the voice can make sound: not bypassed, with settings and provider.
-  bool CanSound() const;
+  bool CanSound() const {
+    return !bypassed && context != nullptr && context->settings != nullptr &&
+           context->provider != nullptr;
+  }
   // The single place where a note-off reaches the envelopes: when the clock
   // has one due at `frame`.
-  void ReleaseIfDue(int frame);
+  void ReleaseIfDue(int frame) {
+    if (!clock.TakeDueRelease(frame)) return;
+    volumeEnvelope.Release();
+    filterEnvelope.Release();
+  }
   void ClearFilters();
 
-  // Generation pass, one sample.
-  double OscillatorSample(int k, const double* s, const WaveformProvider& waves);
-  void BassAndClickSample(const double* s, double& bass, double& click);
-  void AdvancePitch(const double* s);
-
-  // Render pass, one frame j of the block.
-  void RenderFrame(const double* s, int j, double* outLeft, double* outRight, double* bassBus);
-  // Oscillator k's filtered, panned sample into left and right.
-  void MixOscillator(int k, const double* s, int j, double envelope, double& left, double& right);
-  void StepModulation();
+  // The per-block constants read from the settings.
+  void PrepareBlock(BlockSetup& b) const;
+  // Generation of `count` frames: oscillator, bass and click values, then the
+  // pitch advance of every frame.
+  void GenerateChunk(const BlockSetup& b, Chunk& c, int count);
+  void GenerateOscillator(const BlockSetup& b, int k, Chunk& c, int count) const;
+  void GenerateFrameByFrame(const BlockSetup& b, Chunk& c, int count) const;
+  void AdvancePitch(const BlockSetup& b, Chunk& c, int count);
+  // Envelopes, release and modulation LFO phases of the frames starting at
+  // `frame`; returns how many frames render before the voice falls idle.
+  int StepEnvelopes(Chunk& c, int frame, int count);
+  // Oscillator k's filtered, panned frames into the chunk's left and right.
+  void MixOscillator(const BlockSetup& b, int k, Chunk& c, int count);
 
   // Voice timing: start offset, write position in the block, samples since
   // note start and a pending note-off.
@@ -154,6 +177,10 @@ private:
   int clickDelay = 0;         // samples
   double clickPhase = 0.0;    // radians
   int bufferLength = 0;
+  bool blockOpen = false;                     // RenderFrames ran since the last EndBlock
+  bool blockActive = false;                   // ... and the voice was not idle at its first call
+  bool lowpassRunning[kNumOscillators] = {};  // ran in the previous block
+  bool highpassRunning[kNumOscillators] = {}; // ran in the previous block
 
   FourPoleLowpass lowpass[kNumOscillators];
   BiquadTweakedButterworthHP<double> highpass[kNumOscillators];
@@ -168,7 +195,6 @@ private:
   OnePoleSmoother saturationSmoother[kNumOscillators];
 
   const VoiceContext* context = nullptr;
-  std::vector<double> buffers[kBufferCount];
 };
 
 } // namespace Grindwerk

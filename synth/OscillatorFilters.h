@@ -4,6 +4,8 @@
 // every sample. Real-time safe.
 #pragma once
 
+#include "synth/BlockMath.h"
+
 #include <cmath>
 
 namespace Grindwerk {
@@ -53,6 +55,12 @@ struct FourPoleLowpass {
   }
 };
 
+// Coefficients of the high-pass below for one sample.
+template <typename T> struct HighPassCoefficients {
+  T b0, b1, b2, a1, a2;
+  T K; // prewarped frequency tan(fc pi)
+};
+
 template <typename T> class BiquadTweakedButterworthHP {
 public:
   virtual ~BiquadTweakedButterworthHP() = default;
@@ -62,25 +70,32 @@ public:
 
   // cut 0..1 maps to 0.0001..0.4785 of the sample rate; res 0 is a
   // Butterworth response, toward 1 the damping goes to 0.
-  T Process(T in, T cut, T res) {
+  static HighPassCoefficients<T> CoefficientsFor(T cut, T res, T highest = T(0.957),
+                                                 T lowest = T(0.0001)) {
     T r = res;
     if (!(r >= T(0))) r = T(0);
     if (r > T(kMaxOscFilterResonance)) r = T(kMaxOscFilterResonance);
-    T fc = cut * T(0.5) * highestCutoff;
-    if (!(fc >= lowestCutoff)) fc = lowestCutoff;
-    if (fc > T(0.5) * highestCutoff) fc = T(0.5) * highestCutoff;
+    T fc = cut * T(0.5) * highest;
+    if (!(fc >= lowest)) fc = lowest;
+    if (fc > T(0.5) * highest) fc = T(0.5) * highest;
     const T pi = T(3.1415927410125732);    // single-precision pi
     const T sqrt2 = T(1.4142135381698608); // single-precision sqrt(2)
-    K = std::tan(fc * pi);
-    const T d = K * (sqrt2 - r * sqrt2);
-    const T k2 = K * K;
+    HighPassCoefficients<T> c;
+    c.K = T(BlockMath::TanRadians(double(fc * pi)));
+    const T d = c.K * (sqrt2 - r * sqrt2);
+    const T k2 = c.K * c.K;
     const T norm = T(1) / (T(1) + d + k2);
-    b0 = norm;
-    b1 = T(-2) * norm;
-    b2 = norm;
-    a1 = T(2) * (k2 - T(1)) * norm;
-    a2 = (T(1) - d + k2) * norm;
-    const T y = b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    c.b0 = norm;
+    c.b1 = T(-2) * norm;
+    c.b2 = norm;
+    c.a1 = T(2) * (k2 - T(1)) * norm;
+    c.a2 = (T(1) - d + k2) * norm;
+    return c;
+  }
+
+  // One sample with the given coefficients; a runaway state is cleared.
+  T Run(T in, const HighPassCoefficients<T>& c) {
+    const T y = c.b0 * in + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
     x2 = x1;
     x1 = in;
     y2 = y1;
@@ -92,6 +107,17 @@ public:
       return T(0);
     }
     return y;
+  }
+
+  T Process(T in, T cut, T res) {
+    const HighPassCoefficients<T> c = CoefficientsFor(cut, res, highestCutoff, lowestCutoff);
+    b0 = c.b0;
+    b1 = c.b1;
+    b2 = c.b2;
+    a1 = c.a1;
+    a2 = c.a2;
+    K = c.K;
+    return Run(in, c);
   }
 
   T highestCutoff = T(0.957); // fraction of the sample rate (times 0.5)

@@ -1,6 +1,6 @@
 #include "synth/PitchEnvelope.h"
 
-#include <cmath>
+#include "synth/BlockMath.h"
 
 namespace Grindwerk {
 
@@ -13,7 +13,7 @@ double PitchEnvelope::RatioAt(double t) const {
   if (t < a) {
     r = 1.0 + range * (t / a);
   } else if (t < a + d) {
-    r = 1.0 + range * std::pow(1.0 - (t - a) / d, powerRange * power);
+    r = 1.0 + range * BlockMath::Pow01(1.0 - (t - a) / d, powerRange * power);
   } else {
     r = 1.0;
   }

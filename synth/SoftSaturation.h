@@ -3,8 +3,9 @@
 // clamped to [-1, 1]. Pure function, real-time safe.
 #pragma once
 
+#include "synth/BlockMath.h"
+
 #include <algorithm>
-#include <cmath>
 
 namespace Grindwerk {
 
@@ -16,7 +17,8 @@ constexpr double kAtanOne = 0.78539816339744830962; // atan(1): full scale maps 
 // x saturated at `drive` (0..1; callers leave x alone at drive 0).
 inline double SoftSaturate(double x, double drive) {
   // Evaluated left to right: ((atan(x) / atan(1)) * drive) * 7.77.
-  const double y = std::atan(x) / kAtanOne * std::max(drive, kMinSaturationDrive) * kSaturationGain;
+  const double y =
+      BlockMath::Atan(x) / kAtanOne * std::max(drive, kMinSaturationDrive) * kSaturationGain;
   return std::clamp(y, -1.0, 1.0);
 }
 

@@ -19,8 +19,6 @@ constexpr double kPcmFullScale = 32767.0; // largest 16-bit sample value
 constexpr int kLqNoize1Hold = 128;
 constexpr int kLqNoize2Hold = 64;
 constexpr int kLqNoize3Hold = 32;
-// A table phase beyond this (or not finite) reads 0.
-constexpr double kMaxTablePosition = 2147483647.0;
 
 struct WaveformEntry {
   const char* name;
@@ -313,34 +311,21 @@ const double* WaveformProvider::TableFor(double selector) const {
 }
 
 double WaveformProvider::ValueAt(double p, int index) const {
-  const double h = std::fmod(p, 1.0);
-  // Computed shapes read a phase wrapped into [0, 1): a falling pitch can drive
-  // the phase negative, where the unwrapped formulas leave the +-1 range.
-  const double u = h < 0.0 ? h + 1.0 : h;
   switch (index) {
   case kSine:
-    return std::sin(2.0 * kPi * p);
+    return BlockMath::SinCycles(p);
   case kSawtooth:
-    return u < 0.5 ? 2.0 * u : 2.0 * (u - 1.0);
   case kPulse:
-    return u < 0.5 ? 1.0 : -1.0;
   case kQuadPulse:
-    return u < 0.25 ? 1.0 : -1.0;
   case kOctPulse:
-    return u < 0.125 ? 1.0 : -1.0;
   case kTriangle:
-    return Tri(u);
+    return ShapeAt(WrappedCycle(p), index);
   case kWhiteNoize:
     return RandomDraw() / static_cast<double>(kRandomMax) * 2.0 - 1.0;
-  case kWavescape: {
-    const double s = std::sin(kPi * p);
-    return -std::sin(4.0 * kPi * p) * s * s;
-  }
-  default: {
-    const double x = h * kTableSize;
-    if (!(std::fabs(x) < kMaxTablePosition)) return 0.0; // non-finite phase
-    return TableAt(index)[static_cast<int>(x) & (kTableSize - 1)];
-  }
+  case kWavescape:
+    return WavescapeAt(p);
+  default:
+    return TableValue(TableAt(index), p);
   }
 }
 

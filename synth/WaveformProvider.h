@@ -7,6 +7,9 @@
 // RenderWaveformPreview allocate nothing.
 #pragma once
 
+#include "synth/BlockMath.h"
+
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,10 @@ public:
   static constexpr double kGeneratedPeak = 0.98777;
   static constexpr double kUserPeak = 0.998777;
   static constexpr double kBuiltInUserPeak = 0.997;
+  // Phases beyond this are reduced by the library's fmod.
+  static constexpr double kLargestWholePhase = 4503599627370496.0; // 2^52
+  // A table position beyond this (or not finite) reads 0.
+  static constexpr double kMaxTablePosition = 2147483647.0;
 
   // Waveform indices with their own meaning.
   enum : int {
@@ -103,6 +110,46 @@ public:
     return ValueAt(phase, WaveformIndex(selector));
   }
   double ValueAt(double phase, int index) const;
+
+  // The pieces of ValueAt, for loops that evaluate one waveform many times.
+  // fmod(p, 1): the signed fractional part of a phase.
+  static double FractionalCycle(double p) {
+    if (!(std::fabs(p) < kLargestWholePhase)) return std::fmod(p, 1.0);
+    return p - static_cast<double>(static_cast<long long>(p)); // exact
+  }
+  // The computed shapes 1-5 at a phase already wrapped into [0, 1).
+  static double ShapeAt(double u, int index) {
+    switch (index) {
+    case kSawtooth:
+      return u < 0.5 ? 2.0 * u : 2.0 * (u - 1.0);
+    case kPulse:
+      return u < 0.5 ? 1.0 : -1.0;
+    case kQuadPulse:
+      return u < 0.25 ? 1.0 : -1.0;
+    case kOctPulse:
+      return u < 0.125 ? 1.0 : -1.0;
+    default:
+      return Tri(u);
+    }
+  }
+  // The wrapped phase that the computed shapes read: a falling pitch can drive
+  // the phase negative, where the unwrapped formulas leave the +-1 range.
+  static double WrappedCycle(double p) {
+    const double h = FractionalCycle(p);
+    return h < 0.0 ? h + 1.0 : h;
+  }
+  // "Wavescape" on the unreduced phase: -sin(4 pi p) sin^2(pi p).
+  static double WavescapeAt(double p) {
+    const double s = BlockMath::SinCycles(0.5 * p);
+    return -BlockMath::SinCycles(2.0 * p) * s * s;
+  }
+  // Entry of a 4096-entry table at phase p (no interpolation; 0 for a phase
+  // that is not finite).
+  static double TableValue(const double* table, double p) {
+    const double x = FractionalCycle(p) * kTableSize;
+    if (!(std::fabs(x) < kMaxTablePosition)) return 0.0;
+    return table[static_cast<int>(x) & (kTableSize - 1)];
+  }
 
   // Complement of each half-wave toward +-1: v > 0 -> 1 - v, v < 0 -> -1 - v.
   static double Invert(double v) {

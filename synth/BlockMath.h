@@ -1,0 +1,183 @@
+// Elementary functions for the per-sample loops: sine of a phase in cycles,
+// sine and tangent of an angle in radians, arctangent and a power of a value
+// in [0, 1]. Accurate to a few units in the last place (polynomials fitted on
+// reduced ranges), branch-light and inline, so that block loops stay free of
+// library calls. Pure functions: any thread, no allocation.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace Grindwerk {
+namespace BlockMath {
+
+// Adding and subtracting 1.5 * 2^52 rounds a double below 2^51 in magnitude to
+// the nearest integer (in the default rounding mode).
+constexpr double kRoundingShift = 6755399441055744.0;
+constexpr double kLargestReducible = 2251799813685248.0; // 2^51
+constexpr double kInvTwoPi = 0.15915494309189535;        // 1 / (2 pi)
+constexpr double kQuarterPi = 0.7853981633974483;
+constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kTanEighthPi = 0.41421356237309503; // tan(pi / 8), the arctangent's split
+
+inline double RoundToInteger(double x) {
+  return (x + kRoundingShift) - kRoundingShift;
+}
+
+// sin(2 pi h) for |h| <= 0.25: h * S(h^2).
+inline double SinQuarterCycle(double h) {
+  const double z = h * h;
+  double s = 0.10089695501646812;
+  s = s * z - 0.7177337921413454;
+  s = s * z + 3.8199280942271643;
+  s = s * z - 15.0946416761179;
+  s = s * z + 42.058693925428685;
+  s = s * z - 76.70585975282492;
+  s = s * z + 81.60524927607362;
+  s = s * z - 41.341702240399755;
+  s = s * z + 6.283185307179586;
+  return h * s;
+}
+
+// sin(2 pi p) for a phase p in cycles (any finite value; NaN stays NaN).
+inline double SinCycles(double p) {
+  if (!(std::fabs(p) < kLargestReducible)) return std::sin(6.283185307179586 * p);
+  const double r = p - RoundToInteger(p); // -0.5 .. 0.5, exact
+  // sin(2 pi r) = sin(2 pi (+-0.5 - r)): fold onto -0.25 .. 0.25 (exact).
+  const double h = std::fabs(r) > 0.25 ? std::copysign(0.5, r) - r : r;
+  return SinQuarterCycle(h);
+}
+
+// sin(x) for x in radians.
+inline double SinRadians(double x) {
+  return SinCycles(x * kInvTwoPi);
+}
+
+// sin(x) / x and cos(x) for |x| <= pi / 2, as polynomials in x^2.
+inline double SinOverX(double z) {
+  double s = 2.7215749422983443e-15;
+  s = s * z - 7.643026557971632e-13;
+  s = s * z + 1.605894087848656e-10;
+  s = s * z - 2.505210689056952e-08;
+  s = s * z + 2.7557319211229606e-06;
+  s = s * z - 0.00019841269841208676;
+  s = s * z + 0.008333333333333186;
+  s = s * z - 0.16666666666666666;
+  return s * z + 1.0;
+}
+inline double CosOfRoot(double z) {
+  double c = -1.5119827834217995e-16;
+  c = c * z + 4.7768722491448073e-14;
+  c = c * z - 1.1470670165323271e-11;
+  c = c * z + 2.0876755666578904e-09;
+  c = c * z - 2.755731920965447e-07;
+  c = c * z + 2.480158730149264e-05;
+  c = c * z - 0.001388888888888853;
+  c = c * z + 0.04166666666666666;
+  c = c * z - 0.5;
+  return c * z + 1.0;
+}
+
+// tan(x) for |x| < pi / 2. Above pi / 4 as cot(pi / 2 - |x|), which keeps the
+// cosine away from cancellation.
+inline double TanRadians(double x) {
+  constexpr double kHalfPiLo = 6.123233995736766e-17; // pi / 2 - kHalfPi
+  const double a = std::fabs(x);
+  if (a <= kQuarterPi) {
+    const double z = x * x;
+    return x * SinOverX(z) / CosOfRoot(z);
+  }
+  const double y = (kHalfPi - a) + kHalfPiLo; // the subtraction is exact
+  const double z = y * y;
+  return std::copysign(CosOfRoot(z) / (y * SinOverX(z)), x);
+}
+
+// atan(t) / t for |t| <= tan(pi / 8), as a polynomial in t^2.
+inline double AtanOverX(double z) {
+  double a = -0.017805397205419446;
+  a = a * z + 0.03796525745386593;
+  a = a * z - 0.05035102456601552;
+  a = a * z + 0.05846878297330872;
+  a = a * z - 0.06662951813629191;
+  a = a * z + 0.07692045330902225;
+  a = a * z - 0.09090896809064027;
+  a = a * z + 0.11111110744919658;
+  a = a * z - 0.14285714279250245;
+  a = a * z + 0.19999999999940893;
+  a = a * z - 0.3333333333333312;
+  return a * z + 1.0;
+}
+
+// atan(x) for any x (NaN stays NaN).
+inline double Atan(double x) {
+  double a = std::fabs(x);
+  const bool inverted = a > 1.0;
+  if (inverted) a = 1.0 / a; // atan(a) = pi/2 - atan(1/a)
+  const bool shifted = a > kTanEighthPi;
+  if (shifted) a = (a - 1.0) / (a + 1.0); // atan(a) = pi/4 + atan((a-1)/(a+1))
+  double r = a * AtanOverX(a * a);
+  if (shifted) r += kQuarterPi;
+  if (inverted) r = kHalfPi - r;
+  return std::copysign(r, x);
+}
+
+// u^e for u in [0, 1] and e > 0, through exp(e ln u).
+inline double Pow01(double u, double e) {
+  constexpr double kLn2Hi = 0.6931471804855391; // ln 2 in 33 bits (k * kLn2Hi is exact)
+  constexpr double kLn2Lo = 7.440617110012397e-11;
+  constexpr double kInvLn2 = 1.4426950408889634;
+  constexpr double kSqrt2 = 1.4142135623730951;
+  constexpr double kSmallest = 9.332636185032189e-302; // 2^-1000: below, the library answers
+  if (!(u >= kSmallest && u <= 1.0 && e > 0.0 && e < 1e6)) return std::pow(u, e);
+
+  // u = m 2^k with m in [sqrt(1/2), sqrt(2)).
+  std::uint64_t bits;
+  std::memcpy(&bits, &u, sizeof bits);
+  int k = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
+  bits = (bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull;
+  double m;
+  std::memcpy(&m, &bits, sizeof m);
+  if (m > kSqrt2) {
+    m *= 0.5;
+    ++k;
+  }
+  // ln m = 2 atanh(s), s = (m - 1) / (m + 1), |s| <= 0.1716.
+  const double s = (m - 1.0) / (m + 1.0);
+  const double z = s * s;
+  double l = 0.07404855180327638;
+  l = l * z + 0.07656264074182095;
+  l = l * z + 0.09091815840114664;
+  l = l * z + 0.11111098528363024;
+  l = l * z + 0.1428571438032084;
+  l = l * z + 0.1999999999965117;
+  l = l * z + 0.33333333333333826;
+  l = l * z + 1.0;
+  const double lnM = 2.0 * s * l;
+  const double y = e * ((k * kLn2Hi + k * kLn2Lo) + lnM);
+  if (y < -700.0) return 0.0;
+
+  // e^y = 2^n e^r, |r| <= ln(2) / 2.
+  const double n = RoundToInteger(y * kInvLn2);
+  const double r = (y - n * kLn2Hi) - n * kLn2Lo;
+  double p = 2.09215799649503e-09;
+  p = p * r + 2.5114869528657765e-08;
+  p = p * r + 2.7557251904174915e-07;
+  p = p * r + 2.7557224958392624e-06;
+  p = p * r + 2.4801587350110797e-05;
+  p = p * r + 0.000198412699092171;
+  p = p * r + 0.001388888888887189;
+  p = p * r + 0.008333333333309528;
+  p = p * r + 0.04166666666666669;
+  p = p * r + 0.16666666666666702;
+  p = p * r + 0.5;
+  p = p * r + 1.0;
+  p = p * r + 1.0;
+  const std::uint64_t scaleBits = static_cast<std::uint64_t>(static_cast<int>(n) + 1023) << 52;
+  double scale;
+  std::memcpy(&scale, &scaleBits, sizeof scale);
+  return p * scale;
+}
+
+} // namespace BlockMath
+} // namespace Grindwerk
