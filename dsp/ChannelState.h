@@ -25,6 +25,11 @@ public:
       s.reset();
   }
 
+  // `count` samples pass without being filtered: the offset keeps its phase.
+  void skip(int count) {
+    if (count & 1) offset = -offset;
+  }
+
   // One sample through the cascade.
   double processSample(double x, const Cascade& cascade) {
     offset = -offset;
@@ -53,7 +58,64 @@ public:
     }
   }
 
+  // `count` samples of two channels in place, in one loop: the two
+  // recursions are independent, so the processor overlaps them. Each channel
+  // gets exactly the arithmetic of process().
+  template <class Sample>
+  static void processPair(ChannelState& first, ChannelState& second, int count, Sample* a,
+                          Sample* b, const Cascade& cascade) {
+    switch (cascade.numStages()) {
+    case 1:
+      runPair<1>(first, second, count, a, b, cascade);
+      break;
+    case 2:
+      runPair<2>(first, second, count, a, b, cascade);
+      break;
+    default:
+      first.process(count, a, cascade);
+      second.process(count, b, cascade);
+      break;
+    }
+  }
+
 private:
+  template <int N, class Sample>
+  static void runPair(ChannelState& first, ChannelState& second, int count, Sample* a, Sample* b,
+                      const Cascade& cascade) {
+    BiquadStage k[N];
+    State sa[N];
+    State sb[N];
+    for (int j = 0; j < N; ++j) {
+      k[j] = cascade.stage(j);
+      sa[j] = first.states[j];
+      sb[j] = second.states[j];
+    }
+    double scale[N];
+    scale[0] = 1.0;
+    for (int j = 1; j < N; ++j)
+      scale[j] = nyquistDenominator(k[j]);
+    double offsetA = first.offset;
+    double offsetB = second.offset;
+    for (int i = 0; i < count; ++i) {
+      offsetA = -offsetA;
+      offsetB = -offsetB;
+      double x = double(a[i]);
+      double y = double(b[i]);
+      for (int j = 0; j < N; ++j) {
+        x = sa[j].process(x, k[j], offsetA * scale[j]);
+        y = sb[j].process(y, k[j], offsetB * scale[j]);
+      }
+      a[i] = Sample(x);
+      b[i] = Sample(y);
+    }
+    for (int j = 0; j < N; ++j) {
+      first.states[j] = sa[j];
+      second.states[j] = sb[j];
+    }
+    first.offset = offsetA;
+    second.offset = offsetB;
+  }
+
   static double nyquistDenominator(const BiquadStage& s) { return 1.0 - s.a1 + s.a2; }
 
   // Works on local copies of the coefficients and state so that the loop

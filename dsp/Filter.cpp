@@ -6,6 +6,10 @@ Filter::~Filter() = default;
 
 void Filter::setTransitionSamples(int) {}
 
+bool Filter::settled() const {
+  return true;
+}
+
 void Filter::setParams(const FilterParams& params) {
   currentParams = params;
   applyParams(params);

@@ -39,6 +39,14 @@ public:
   virtual void applyParams(const FilterParams& params) = 0;
   // Glide length in samples; only smoothed designs use it.
   virtual void setTransitionSamples(int samples);
+  // True when the coefficients stand at the applied parameters (no glide in
+  // progress).
+  virtual bool settled() const;
+  // Lets `count` samples pass unfiltered: a glide moves on by `count` samples
+  // and the anti-denormal offsets keep their phase; the recursion state is
+  // left as it is (a caller that resumes filtering after a skip usually
+  // resets it). Audio thread, no allocation.
+  virtual void skip(int count) = 0;
 
   const FilterParams& params() const { return currentParams; }
   // Stores `params`, then applies them.

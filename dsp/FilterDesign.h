@@ -19,6 +19,11 @@ public:
       s.reset();
   }
 
+  void skip(int count) override {
+    for (ChannelState<State>& s : state)
+      s.skip(count);
+  }
+
   void process(int count, double* const* channels) override { processMain(0, count, channels); }
   void process(int count, float* const* channels) override { processMain(0, count, channels); }
 
@@ -27,7 +32,11 @@ protected:
   template <class Sample> void processMain(int begin, int end, Sample* const* channels) {
     if (end <= begin) return;
     const Cascade& cascade = this->design.cascade();
-    for (int c = 0; c < Channels; ++c)
+    int c = 0;
+    for (; c + 1 < Channels; c += 2)
+      ChannelState<State>::processPair(state[c], state[c + 1], end - begin, channels[c] + begin,
+                                       channels[c + 1] + begin, cascade);
+    for (; c < Channels; ++c)
       state[c].process(end - begin, channels[c] + begin, cascade);
   }
 

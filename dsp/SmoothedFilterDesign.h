@@ -39,6 +39,21 @@ public:
     if (samplesLeft >= 0) samplesLeft = glideSamples;
   }
 
+  bool settled() const override { return samplesLeft <= 0; }
+
+  void skip(int count) override {
+    const int glide = std::max(0, std::min(count, samplesLeft));
+    if (glide > 0) {
+      const int paramCount = std::min(DesignClass::kParamCount, int(FilterParams::kMaxParams));
+      const double remaining = samplesLeft;
+      for (int k = 0; k < paramCount; ++k)
+        glideParams[k] += (targetParams[k] - glideParams[k]) / remaining * glide;
+      samplesLeft -= glide;
+    }
+    if (samplesLeft == 0) glideParams = targetParams;
+    FilterDesign<DesignClass, Channels, State>::skip(count);
+  }
+
   void process(int count, double* const* channels) override { processSmoothed(count, channels); }
   void process(int count, float* const* channels) override { processSmoothed(count, channels); }
 

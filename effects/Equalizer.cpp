@@ -45,6 +45,8 @@ Equalizer::Equalizer() {
     filters[role]->setParams(params[role]);
     filters[role]->reset();
   }
+  for (int role : {kLowShelf, kHighShelf})
+    gainSlot[role] = filters[role]->findParam(ParamKind::Gain);
   for (std::vector<double>& b : shelved)
     b.assign(capacity, 0.0);
   for (std::vector<double>& b : mid)
@@ -98,6 +100,23 @@ void Equalizer::Reset() {
     f->reset();
 }
 
+bool Equalizer::Transparent(FilterRole role) const {
+  const Dsp::Filter& f = *filters[role];
+  return params[role][gainSlot[role]] == 0.0 && f.settled();
+}
+
+void Equalizer::Shelve(FilterRole role, int count, double* const* channels) {
+  Dsp::Filter& f = *filters[role];
+  if (Transparent(role)) {
+    f.skip(count);
+    resting[role] = true;
+    return;
+  }
+  if (resting[role]) f.reset();
+  resting[role] = false;
+  f.process(count, channels);
+}
+
 void Equalizer::Process(double* left, double* right, int count) {
   if (IsFadedOut() || count > capacity || count <= 0) return;
   const double m = midAmount;
@@ -119,8 +138,8 @@ void Equalizer::Process(double* left, double* right, int count) {
     std::copy(right, right + count, s[1]);
   }
 
-  filters[kLowShelf]->process(count, s);
-  filters[kHighShelf]->process(count, s);
+  Shelve(kLowShelf, count, s);
+  Shelve(kHighShelf, count, s);
 
   double e = 0.0;
   if (boost) {

@@ -27,6 +27,9 @@ constexpr double kLastChoice = FilterUnit::kChoices - 1;
 constexpr double kDriveGain = 7.77;
 constexpr double kDriveKnee = 0.44;
 constexpr double kDriveKneeFactor = 2.272727272727273; // 1 / 0.44
+// A crossfade weight this close to 0 leaves its side unheard (its product with
+// any sample is below the other side's last bit).
+constexpr double kUnheardWeight = 1e-15;
 
 // Sets one parameter of kind `kind` (if the design has it) and applies the block.
 void SetParam(Dsp::Filter& filter, ParamKind kind, double value) {
@@ -157,12 +160,25 @@ double FilterUnit::CutoffFrequency() const {
   return f.params()[f.findParam(ParamKind::Frequency)];
 }
 
+// A filter that was skipped starts again from rest when it is next heard.
+void FilterUnit::Run(int index, int count, double* const* channels) {
+  if (resting[index]) filters[index]->reset();
+  resting[index] = false;
+  filters[index]->process(count, channels);
+}
+
+void FilterUnit::Rest(int index, int count) {
+  filters[index]->skip(count);
+  resting[index] = true;
+}
+
 void FilterUnit::Process(double* left, double* right, int count) {
   if (IsFadedOut() || count > capacity || count <= 0) return;
 
   // Input drive: below the knee the clipped signal is blended with the clean one.
   // The smoother runs on a local copy (stores to the channels could alias it).
-  {
+  // At drive 0 the blend returns the input exactly.
+  if (!(driveTarget == 0.0 && driveSmoother.state == 0.0)) {
     OnePoleSmoother drive = driveSmoother;
     const double target = driveTarget;
     for (int i = 0; i < count; ++i) {
@@ -184,9 +200,38 @@ void FilterUnit::Process(double* left, double* right, int count) {
     driveSmoother.state = drive.state;
   }
 
+  const bool fading = CurrentFade().Active();
+  const int one = ModeChoice(modeOne);
+  const int two = kChoices + ModeChoice(modeTwo);
+
+  // With the crossfade gliding into one end and within a last bit of it, the
+  // other side is not heard: it is skipped (unless it is still gliding) and
+  // the heard mode filters in place. The smoother's remaining steps would not
+  // change the result and are left out.
+  if (!fading) {
+    const double f = faderSmoother.state;
+    double* channels[2] = {left, right};
+    if (faderTarget == 0.0 && std::fabs(f) <= kUnheardWeight && filters[two]->settled()) {
+      // wet = f B + (1 - f) A = A
+      Run(one, count, channels);
+      Rest(two, count);
+      return;
+    }
+    if (faderTarget == 1.0 && std::fabs(1.0 - f) <= kUnheardWeight && filters[one]->settled()) {
+      // wet = f B + (1 - f) A = f B
+      Run(two, count, channels);
+      Rest(one, count);
+      if (f != 1.0)
+        for (int i = 0; i < count; ++i) {
+          left[i] *= f;
+          right[i] *= f;
+        }
+      return;
+    }
+  }
+
   // Mode 2 always filters a copy. Mode 1 filters the channels in place unless a
   // fade needs the driven signal as the dry side.
-  const bool fading = CurrentFade().Active();
   double* b[2] = {bufferB[0].data(), bufferB[1].data()};
   std::copy(left, left + count, b[0]);
   std::copy(right, right + count, b[1]);
@@ -198,8 +243,8 @@ void FilterUnit::Process(double* left, double* right, int count) {
     std::copy(right, right + count, a[1]);
   }
 
-  filters[ModeChoice(modeOne)]->process(count, a);
-  filters[kChoices + ModeChoice(modeTwo)]->process(count, b);
+  Run(one, count, a);
+  Run(two, count, b);
 
   OnePoleSmoother fader = faderSmoother;
   const double target = faderTarget;

@@ -82,6 +82,9 @@ public:
 private:
   void ApplyFrequency(int index);
   double FrequencyLimit() const;
+  // Filters with filter `index`, or lets it skip the block.
+  void Run(int index, int count, double* const* channels);
+  void Rest(int index, int count);
 
   int capacity = kInitialCapacity;
   OnePoleSmoother faderSmoother;
@@ -91,6 +94,7 @@ private:
   std::unique_ptr<Dsp::Filter> filters[2 * kChoices];
   double requestedHz[2 * kChoices]; // cutoff before the Nyquist limit
   int transitionIndex = 1;
+  bool resting[2 * kChoices] = {}; // skipped while unheard; reset when heard again
 };
 
 } // namespace Grindwerk

@@ -23,8 +23,19 @@ void OutputStage::Saturate(double* left, double* right, int n, double amount) {
   }
 }
 
+// Each stage runs with constant gains once its smoothers have settled (a step
+// would leave them as they are), with a step per sample otherwise.
+
 void OutputStage::DryWet(double* left, double* right, const double* dryLeft, const double* dryRight,
                          int n, double wet) {
+  if (mix.Settled(wet)) {
+    const double w = mix.state;
+    for (int i = 0; i < n; ++i) {
+      left[i] = dryLeft[i] * (1.0 - w) + left[i] * w;
+      right[i] = dryRight[i] * (1.0 - w) + right[i] * w;
+    }
+    return;
+  }
   for (int i = 0; i < n; ++i) {
     double w = mix.Step(wet);
     left[i] = dryLeft[i] * (1.0 - w) + left[i] * w;
@@ -34,6 +45,20 @@ void OutputStage::DryWet(double* left, double* right, const double* dryLeft, con
 
 void OutputStage::MixBassLayer(double* left, double* right, const double* bassBus, int n,
                                double amount, bool solo) {
+  if (bass.Settled(amount)) {
+    const double b = bass.state;
+    if (b == 0.0 && !solo) return; // adds 0 (the bus holds finite samples)
+    for (int i = 0; i < n; ++i) {
+      double c = bassBus[i] * b;
+      if (solo) {
+        left[i] = right[i] = c;
+      } else {
+        left[i] += c;
+        right[i] += c;
+      }
+    }
+    return;
+  }
   for (int i = 0; i < n; ++i) {
     double c = bassBus[i] * bass.Step(amount);
     if (solo) {
@@ -46,6 +71,23 @@ void OutputStage::MixBassLayer(double* left, double* right, const double* bassBu
 }
 
 void OutputStage::BalanceAndLevel(double* left, double* right, int n, double volume, double pan) {
+  if (level.Settled(volume) && balance.Settled(pan)) {
+    const double v = level.state;
+    const double p = balance.state;
+    double gainLeft, gainRight;
+    if (p < kPanCentre) {
+      gainLeft = v;
+      gainRight = kPanSlope * p * v;
+    } else {
+      gainLeft = (1.0 - kPanSlope * (p - kPanCentre)) * v;
+      gainRight = v;
+    }
+    for (int i = 0; i < n; ++i) {
+      left[i] *= gainLeft;
+      right[i] *= gainRight;
+    }
+    return;
+  }
   for (int i = 0; i < n; ++i) {
     double v = level.Step(volume);
     double p = balance.Step(pan);

@@ -1,8 +1,9 @@
 // Elementary functions for the per-sample loops: sine of a phase in cycles,
 // sine and tangent of an angle in radians, arctangent and a power of a value
 // in [0, 1]. Accurate to a few units in the last place (polynomials fitted on
-// reduced ranges), branch-light and inline, so that block loops stay free of
-// library calls. Pure functions: any thread, no allocation.
+// reduced ranges) and inline. The *Core forms have no branches (both sides of
+// a choice are computed, then one is selected), so that a loop over a fixed
+// number of values vectorises. Pure functions: any thread, no allocation.
 #pragma once
 
 #include <cmath>
@@ -15,7 +16,7 @@ namespace BlockMath {
 // Adding and subtracting 1.5 * 2^52 rounds a double below 2^51 in magnitude to
 // the nearest integer (in the default rounding mode).
 constexpr double kRoundingShift = 6755399441055744.0;
-constexpr double kLargestReducible = 2251799813685248.0; // 2^51
+constexpr double kLargestReducible = 1125899906842624.0; // 2^50
 constexpr double kInvTwoPi = 0.15915494309189535;        // 1 / (2 pi)
 constexpr double kQuarterPi = 0.7853981633974483;
 constexpr double kHalfPi = 1.5707963267948966;
@@ -40,13 +41,33 @@ inline double SinQuarterCycle(double h) {
   return h * s;
 }
 
+// sin(2 pi p) for |p| <= 2^50 cycles.
+inline double SinCyclesCore(double p) {
+  const double r = p - RoundToInteger(p); // -0.5 .. 0.5, exact
+  // sin(2 pi r) = sin(2 pi (+-0.5 - r)): fold onto -0.25 .. 0.25 (exact).
+  const double folded = std::copysign(0.5, r) - r;
+  const double h = std::fabs(r) > 0.25 ? folded : r;
+  return SinQuarterCycle(h);
+}
+
 // sin(2 pi p) for a phase p in cycles (any finite value; NaN stays NaN).
 inline double SinCycles(double p) {
   if (!(std::fabs(p) < kLargestReducible)) return std::sin(6.283185307179586 * p);
-  const double r = p - RoundToInteger(p); // -0.5 .. 0.5, exact
-  // sin(2 pi r) = sin(2 pi (+-0.5 - r)): fold onto -0.25 .. 0.25 (exact).
-  const double h = std::fabs(r) > 0.25 ? std::copysign(0.5, r) - r : r;
-  return SinQuarterCycle(h);
+  return SinCyclesCore(p);
+}
+
+// sin(2 pi p) of n phases (a fixed count, so that the loop vectorises).
+template <int N> void SinCyclesOf(const double* p, double* out) {
+  bool reducible = true;
+  for (int i = 0; i < N; ++i)
+    reducible = reducible & (std::fabs(p[i]) < kLargestReducible);
+  if (reducible) {
+    for (int i = 0; i < N; ++i)
+      out[i] = SinCyclesCore(p[i]);
+  } else {
+    for (int i = 0; i < N; ++i)
+      out[i] = SinCycles(p[i]);
+  }
 }
 
 // sin(x) for x in radians.
@@ -84,13 +105,14 @@ inline double CosOfRoot(double z) {
 inline double TanRadians(double x) {
   constexpr double kHalfPiLo = 6.123233995736766e-17; // pi / 2 - kHalfPi
   const double a = std::fabs(x);
-  if (a <= kQuarterPi) {
-    const double z = x * x;
-    return x * SinOverX(z) / CosOfRoot(z);
-  }
-  const double y = (kHalfPi - a) + kHalfPiLo; // the subtraction is exact
-  const double z = y * y;
-  return std::copysign(CosOfRoot(z) / (y * SinOverX(z)), x);
+  const bool low = a <= kQuarterPi;
+  const double complement = (kHalfPi - a) + kHalfPiLo; // the subtraction is exact
+  const double w = low ? a : complement;
+  const double z = w * w;
+  const double sine = w * SinOverX(z);
+  const double cosine = CosOfRoot(z);
+  const double t = (low ? sine : cosine) / (low ? cosine : sine);
+  return std::copysign(t, x);
 }
 
 // atan(t) / t for |t| <= tan(pi / 8), as a polynomial in t^2.
@@ -111,37 +133,46 @@ inline double AtanOverX(double z) {
 
 // atan(x) for any x (NaN stays NaN).
 inline double Atan(double x) {
-  double a = std::fabs(x);
-  const bool inverted = a > 1.0;
-  if (inverted) a = 1.0 / a; // atan(a) = pi/2 - atan(1/a)
-  const bool shifted = a > kTanEighthPi;
-  if (shifted) a = (a - 1.0) / (a + 1.0); // atan(a) = pi/4 + atan((a-1)/(a+1))
-  double r = a * AtanOverX(a * a);
-  if (shifted) r += kQuarterPi;
-  if (inverted) r = kHalfPi - r;
+  const double a0 = std::fabs(x);
+  const double inverse = 1.0 / a0;
+  const bool inverted = a0 > 1.0; // atan(a) = pi/2 - atan(1/a)
+  const double a1 = inverted ? inverse : a0;
+  const double moved = (a1 - 1.0) / (a1 + 1.0);
+  const bool shifted = a1 > kTanEighthPi; // atan(a) = pi/4 + atan((a-1)/(a+1))
+  const double a = shifted ? moved : a1;
+  const double r0 = a * AtanOverX(a * a);
+  const double r1 = shifted ? r0 + kQuarterPi : r0;
+  const double r = inverted ? kHalfPi - r1 : r1;
   return std::copysign(r, x);
 }
 
-// u^e for u in [0, 1] and e > 0, through exp(e ln u).
-inline double Pow01(double u, double e) {
+inline double FromBits(std::uint64_t bits) {
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+inline std::uint64_t ToBits(double d) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  return bits;
+}
+
+// u^e through exp(e ln u), for u a normal double in (0, 1] and e in (0, 1000];
+// results below e^-700 come out as about e^-700.
+inline double Pow01Core(double u, double e) {
   constexpr double kLn2Hi = 0.6931471804855391; // ln 2 in 33 bits (k * kLn2Hi is exact)
   constexpr double kLn2Lo = 7.440617110012397e-11;
   constexpr double kInvLn2 = 1.4426950408889634;
-  constexpr double kSqrt2 = 1.4142135623730951;
-  constexpr double kSmallest = 9.332636185032189e-302; // 2^-1000: below, the library answers
-  if (!(u >= kSmallest && u <= 1.0 && e > 0.0 && e < 1e6)) return std::pow(u, e);
+  constexpr std::uint64_t kHalfRoot = 0x3FE6A09E667F3BCDull;    // bits of sqrt(1/2)
+  constexpr std::uint64_t kOne = 0x3FF0000000000000ull;         // bits of 1
+  constexpr std::uint64_t kIntegerBits = 0x4330000000000000ull; // bits of 2^52
+  constexpr double kTwo52 = 4503599627370496.0;
 
-  // u = m 2^k with m in [sqrt(1/2), sqrt(2)).
-  std::uint64_t bits;
-  std::memcpy(&bits, &u, sizeof bits);
-  int k = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
-  bits = (bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull;
-  double m;
-  std::memcpy(&m, &bits, sizeof m);
-  if (m > kSqrt2) {
-    m *= 0.5;
-    ++k;
-  }
+  // u = m 2^k with m in [sqrt(1/2), sqrt(2)): the exponent of u / sqrt(1/2).
+  const std::uint64_t bits = ToBits(u);
+  const std::uint64_t biased = (bits - kHalfRoot + kOne) >> 52; // k + 1023
+  const double k = FromBits(biased | kIntegerBits) - (kTwo52 + 1023.0);
+  const double m = FromBits(bits - ((biased - 1023) << 52));
   // ln m = 2 atanh(s), s = (m - 1) / (m + 1), |s| <= 0.1716.
   const double s = (m - 1.0) / (m + 1.0);
   const double z = s * s;
@@ -154,8 +185,8 @@ inline double Pow01(double u, double e) {
   l = l * z + 0.33333333333333826;
   l = l * z + 1.0;
   const double lnM = 2.0 * s * l;
-  const double y = e * ((k * kLn2Hi + k * kLn2Lo) + lnM);
-  if (y < -700.0) return 0.0;
+  const double y0 = e * ((k * kLn2Hi + k * kLn2Lo) + lnM);
+  const double y = y0 < -700.0 ? -700.0 : y0;
 
   // e^y = 2^n e^r, |r| <= ln(2) / 2.
   const double n = RoundToInteger(y * kInvLn2);
@@ -173,10 +204,17 @@ inline double Pow01(double u, double e) {
   p = p * r + 0.5;
   p = p * r + 1.0;
   p = p * r + 1.0;
-  const std::uint64_t scaleBits = static_cast<std::uint64_t>(static_cast<int>(n) + 1023) << 52;
-  double scale;
-  std::memcpy(&scale, &scaleBits, sizeof scale);
+  // 2^n from the integer held in the low bits of n + 1.5 * 2^52 + 1023.
+  const double scale = FromBits(ToBits(n + (kRoundingShift + 1023.0)) << 52);
   return p * scale;
+}
+
+// u^e for u in [0, 1] and e > 0.
+inline double Pow01(double u, double e) {
+  constexpr double kSmallest = 9.332636185032189e-302; // 2^-1000: below, the library answers
+  if (!(u >= kSmallest && u <= 1.0 && e > 0.0 && e <= 1000.0)) return std::pow(u, e);
+  const double p = Pow01Core(u, e);
+  return p < 1e-303 ? std::pow(u, e) : p; // below e^-700 the core is held there
 }
 
 } // namespace BlockMath

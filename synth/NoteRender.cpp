@@ -57,6 +57,17 @@ struct Note::Chunk {
   double right[kChunk];
 };
 
+namespace {
+
+// The frames of a chunk that hold no frame are filled with `value`, so that
+// loops over the whole chunk read defined numbers.
+template <int N> void PadAfter(double* a, int count, double value) {
+  for (int i = count; i < N; ++i)
+    a[i] = value;
+}
+
+} // namespace
+
 void Note::PrepareBlock(BlockSetup& b) const {
   const double* s = context->settings;
   for (int k = 0; k < kNumOscillators; ++k) {
@@ -186,8 +197,7 @@ void Note::GenerateChunk(const BlockSetup& b, Chunk& c, int count) {
   if (!b.bassOrClick) {
     std::fill(c.bass, c.bass + count, 0.0);
   } else {
-    for (int i = 0; i < count; ++i)
-      c.bass[i] = BlockMath::SinCycles(c.bassPhase[i]);
+    BlockMath::SinCyclesOf<kChunk>(c.bassPhase, c.bass);
     if (b.clickAmount > 0.0) {
       const long long clickEnd = static_cast<long long>(clickDelay) + clickLength;
       for (int i = 0; i < count; ++i) {
@@ -207,11 +217,17 @@ void Note::GenerateChunk(const BlockSetup& b, Chunk& c, int count) {
 // pitch envelope, tune LFOs and FM; advances the tune LFOs and the FM source.
 void Note::AdvancePitch(const BlockSetup& b, Chunk& c, int count) {
   const PitchEnvelope* pitch = context->pitchEnvelope;
-  const unsigned elapsed = clock.Elapsed();
-  for (int i = 0; i < count; ++i) {
-    // The ratio at the samples elapsed after this frame.
-    const unsigned t = elapsed + static_cast<unsigned>(i) + 1u;
-    c.pitch[i] = (pitch ? pitch->RatioAt(t / sampleRate) : 1.0) * kPitchFactor;
+  if (pitch) {
+    // The ratio at the samples elapsed after each frame.
+    const unsigned elapsed = clock.Elapsed();
+    double seconds[kChunk];
+    for (int i = 0; i < kChunk; ++i)
+      seconds[i] = (elapsed + static_cast<unsigned>(i) + 1u) / sampleRate;
+    pitch->RatiosAt<kChunk>(seconds, c.pitch);
+    for (int i = 0; i < kChunk; ++i)
+      c.pitch[i] *= kPitchFactor;
+  } else {
+    std::fill(c.pitch, c.pitch + kChunk, 1.0 * kPitchFactor);
   }
 
   // FM: 1 + 12 semitone steps times the modulator's output.
@@ -277,60 +293,57 @@ void Note::AdvancePitch(const BlockSetup& b, Chunk& c, int count) {
     bp += b.bassIncrement * c.pitch[i];
   }
   bassPhase = bp;
+
+  for (int k = 0; k < kNumOscillators; ++k)
+    for (int u = 0; u < kMaxUnison; ++u)
+      PadAfter<kChunk>(c.phase[k][u], count, 0.0);
+  PadAfter<kChunk>(c.bassPhase, count, 0.0);
 }
-
-namespace {
-
-// One unison copy of a waveform over a chunk, added into sum.
-template <class Wave>
-void AddCopies(const double* phase, bool invert, int count, double* sum, Wave wave) {
-  if (invert) {
-    for (int i = 0; i < count; ++i)
-      sum[i] += WaveformProvider::Invert(wave(phase[i]));
-  } else {
-    for (int i = 0; i < count; ++i)
-      sum[i] += wave(phase[i]);
-  }
-}
-
-} // namespace
 
 // Oscillator k: the mean of its unison copies, each folded by the inversion.
 void Note::GenerateOscillator(const BlockSetup& b, int k, Chunk& c, int count) const {
   const BlockSetup::Oscillator& o = b.osc[k];
   double* sum = c.value[k];
-  std::fill(sum, sum + count, 0.0);
+  std::fill(sum, sum + kChunk, 0.0);
   for (int u = 0; u < unisonCount; ++u) {
     const double* phase = c.phase[k][u];
+    double v[kChunk];
     switch (o.waveform) {
     case WaveformProvider::kSine:
-      AddCopies(phase, o.invert, count, sum, [](double p) { return BlockMath::SinCycles(p); });
+      BlockMath::SinCyclesOf<kChunk>(phase, v);
       break;
     case WaveformProvider::kSawtooth:
     case WaveformProvider::kPulse:
     case WaveformProvider::kQuadPulse:
     case WaveformProvider::kOctPulse:
-    case WaveformProvider::kTriangle: {
-      const int index = o.waveform;
-      AddCopies(phase, o.invert, count, sum, [index](double p) {
-        return WaveformProvider::ShapeAt(WaveformProvider::WrappedCycle(p), index);
-      });
+    case WaveformProvider::kTriangle:
+      for (int i = 0; i < count; ++i)
+        v[i] = WaveformProvider::ShapeAt(WaveformProvider::WrappedCycle(phase[i]), o.waveform);
+      PadAfter<kChunk>(v, count, 0.0);
       break;
-    }
     case WaveformProvider::kWavescape:
-      AddCopies(phase, o.invert, count, sum,
-                [](double p) { return WaveformProvider::WavescapeAt(p); });
+      for (int i = 0; i < count; ++i)
+        v[i] = WaveformProvider::WavescapeAt(phase[i]);
+      PadAfter<kChunk>(v, count, 0.0);
       break;
     default: {
       const double* table = context->provider->TableAt(o.waveform);
-      AddCopies(phase, o.invert, count, sum,
-                [table](double p) { return WaveformProvider::TableValue(table, p); });
+      for (int i = 0; i < count; ++i)
+        v[i] = WaveformProvider::TableValue(table, phase[i]);
+      PadAfter<kChunk>(v, count, 0.0);
       break;
     }
     }
+    if (o.invert) {
+      for (int i = 0; i < kChunk; ++i)
+        sum[i] += WaveformProvider::Invert(v[i]);
+    } else {
+      for (int i = 0; i < kChunk; ++i)
+        sum[i] += v[i];
+    }
   }
   const double copies = unisonCount;
-  for (int i = 0; i < count; ++i)
+  for (int i = 0; i < kChunk; ++i)
     sum[i] /= copies;
 }
 
@@ -378,7 +391,8 @@ int Note::StepEnvelopes(Chunk& c, int frame, int count) {
 }
 
 // Saturation, cutoff from the filter envelope and the LFO, ring modulation,
-// the low-pass/high-pass blend and volume; then balance.
+// the low-pass/high-pass blend and volume; then balance. The per-frame
+// arithmetic runs over the whole chunk, the filter recursions frame by frame.
 void Note::MixOscillator(const BlockSetup& b, int k, Chunk& c, int count) {
   const BlockSetup::Oscillator& o = b.osc[k];
   // A filter that was not heard is not run; it starts again from rest.
@@ -387,57 +401,126 @@ void Note::MixOscillator(const BlockSetup& b, int k, Chunk& c, int count) {
   lowpassRunning[k] = o.lowpass;
   highpassRunning[k] = o.highpass;
 
-  OnePoleSmoother volume = volumeSmoother[k];
-  OnePoleSmoother balance = balanceSmoother[k];
-  OnePoleSmoother saturation = saturationSmoother[k];
-  FourPoleLowpass lp = lowpass[k];
-  const double lfoAmount = modulationLfo[k].amount;
-  const double t = o.filterType;
-  for (int i = 0; i < count; ++i) {
-    const double vol = volume.StepFinite(o.volume);
-    const double pan = balance.StepFinite(o.pan);
-    const double sat = saturation.StepFinite(o.saturation);
-    const double lfo = o.modulationLfo ? lfoAmount * BlockMath::SinRadians(c.lfoPhase[k][i]) : 0.0;
-
-    double x = c.value[k][i];
-    if (sat > 0.0) x = SoftSaturate(x, sat);
-
-    const double e = c.filterEnvelope[i];
-    const double envelope = o.invertEnvelope ? (1.0 - e) * o.cutoff : e * o.cutoff;
-    const double c1 = (1.0 - o.lfoFilter) * envelope;
-    double cut = c1 * (1.0 + lfo * o.lfoFilter);
-    cut = cut > 0.0 ? (cut < 1.0 ? cut : 1.0) : 0.0; // NaN -> 0
-
-    const double y = x * (1.0 - o.lfoRing) * (1.0 + lfo * o.lfoRing) * kRingScale;
-
-    double out;
-    if (!o.highpass) {
-      out = lp.Process(y, cut, o.rezo) * vol;
-    } else if (!o.lowpass) {
-      out = highpass[k].Process(y, cut, o.rezo) * vol;
-    } else {
-      const double l = lp.Process(y, cut, o.rezo);
-      const double h = highpass[k].Process(y, cut, o.rezo);
-      out = ((1.0 - t) * l + t * h) * vol;
+  // Glides of volume, balance and saturation.
+  double vol[kChunk], pan[kChunk], sat[kChunk];
+  {
+    OnePoleSmoother volume = volumeSmoother[k];
+    OnePoleSmoother balance = balanceSmoother[k];
+    OnePoleSmoother saturation = saturationSmoother[k];
+    for (int i = 0; i < count; ++i) {
+      vol[i] = volume.StepFinite(o.volume);
+      pan[i] = balance.StepFinite(o.pan);
+      sat[i] = saturation.StepFinite(o.saturation);
     }
-    if (!std::isfinite(out)) {
-      lp.Reset();
-      highpass[k].Reset();
-      out = 0.0;
-    }
+    volumeSmoother[k] = volume;
+    balanceSmoother[k] = balance;
+    saturationSmoother[k] = saturation;
+    PadAfter<kChunk>(sat, count, 0.0);
+  }
 
-    if (pan < kPanCentre) {
-      c.left[i] += out;
-      c.right[i] += kPanSlope * pan * out;
+  // The modulation LFO, in cycles of its phase.
+  double lfo[kChunk];
+  if (o.modulationLfo) {
+    double cycles[kChunk];
+    for (int i = 0; i < count; ++i)
+      cycles[i] = c.lfoPhase[k][i] * BlockMath::kInvTwoPi;
+    PadAfter<kChunk>(cycles, count, 0.0);
+    BlockMath::SinCyclesOf<kChunk>(cycles, lfo);
+    const double amount = modulationLfo[k].amount;
+    for (int i = 0; i < kChunk; ++i)
+      lfo[i] *= amount;
+  } else {
+    std::fill(lfo, lfo + kChunk, 0.0);
+  }
+
+  // Saturation, cutoff and ring modulation of every frame.
+  double cut[kChunk], y[kChunk];
+  {
+    const double* value = c.value[k];
+    const double* e = c.filterEnvelope;
+    PadAfter<kChunk>(c.filterEnvelope, count, 0.0);
+    bool saturating = false;
+    for (int i = 0; i < kChunk; ++i)
+      saturating = saturating | (sat[i] > 0.0);
+    double x[kChunk];
+    if (saturating) {
+      for (int i = 0; i < kChunk; ++i)
+        x[i] = sat[i] > 0.0 ? SoftSaturate(value[i], sat[i]) : value[i];
     } else {
-      c.right[i] += out;
-      c.left[i] += (kPanSlope - kPanSlope * pan) * out;
+      std::copy(value, value + kChunk, x);
+    }
+    for (int i = 0; i < kChunk; ++i) {
+      const double envelope = o.invertEnvelope ? (1.0 - e[i]) * o.cutoff : e[i] * o.cutoff;
+      const double c1 = (1.0 - o.lfoFilter) * envelope;
+      const double cu = c1 * (1.0 + lfo[i] * o.lfoFilter);
+      cut[i] = cu > 0.0 ? (cu < 1.0 ? cu : 1.0) : 0.0; // NaN -> 0
+      y[i] = x[i] * (1.0 - o.lfoRing) * (1.0 + lfo[i] * o.lfoRing) * kRingScale;
     }
   }
+
+  // Filter coefficients of every frame.
+  double q[kChunk], fb[kChunk];
+  if (o.lowpass) {
+    const double r = FourPoleLowpass::Resonance(o.rezo);
+    for (int i = 0; i < kChunk; ++i) {
+      q[i] = FourPoleLowpass::Coefficient(cut[i]);
+      fb[i] = FourPoleLowpass::Feedback(q[i], r);
+    }
+  }
+  double h0[kChunk], h1[kChunk], h2[kChunk];
+  if (o.highpass) {
+    for (int i = 0; i < kChunk; ++i) {
+      const HighPassCoefficients<double> hc =
+          BiquadTweakedButterworthHP<double>::CoefficientsFor(cut[i], o.rezo);
+      h0[i] = hc.b0;
+      h1[i] = hc.a1;
+      h2[i] = hc.a2;
+    }
+  }
+
+  // The recursions, frame by frame.
+  double out[kChunk];
+  FourPoleLowpass lp = lowpass[k];
+  BiquadTweakedButterworthHP<double>& hp = highpass[k];
+  const double t = o.filterType;
+  for (int i = 0; i < count; ++i) {
+    double v;
+    if (!o.highpass) {
+      v = lp.Run(y[i], q[i], fb[i]) * vol[i];
+    } else {
+      const HighPassCoefficients<double> hc{h0[i], -2.0 * h0[i], h0[i], h1[i], h2[i], 0.0};
+      if (!o.lowpass) {
+        v = hp.Run(y[i], hc) * vol[i];
+      } else {
+        const double l = lp.Run(y[i], q[i], fb[i]);
+        const double h = hp.Run(y[i], hc);
+        v = ((1.0 - t) * l + t * h) * vol[i];
+      }
+    }
+    if (!std::isfinite(v)) {
+      lp.Reset();
+      hp.Reset();
+      v = 0.0;
+    }
+    out[i] = v;
+  }
+  if (o.lowpass && count > 0) {
+    lp.cutoff = q[count - 1];
+    lp.resonance = FourPoleLowpass::Resonance(o.rezo);
+    lp.feedback = fb[count - 1];
+  }
   lowpass[k] = lp;
-  volumeSmoother[k] = volume;
-  balanceSmoother[k] = balance;
-  saturationSmoother[k] = saturation;
+
+  for (int i = 0; i < count; ++i) {
+    const double v = out[i];
+    if (pan[i] < kPanCentre) {
+      c.left[i] += v;
+      c.right[i] += kPanSlope * pan[i] * v;
+    } else {
+      c.right[i] += v;
+      c.left[i] += (kPanSlope - kPanSlope * pan[i]) * v;
+    }
+  }
 }
 
 } // namespace Grindwerk

@@ -22,6 +22,9 @@ struct OnePoleSmoother {
     return state;
   }
 
+  // True when a step toward `target` would leave the state as it is.
+  bool Settled(double target) const { return b * target + a * state == state; }
+
   // Step, then restart from 0 if the state is no longer finite: a bad target
   // never sticks.
   double StepFinite(double target) {

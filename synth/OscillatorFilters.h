@@ -31,19 +31,23 @@ struct FourPoleLowpass {
 
   void Reset() { p0 = p1 = p2 = p3 = 0.0; }
 
-  // Input exactly 0 gives 0 and leaves the state untouched.
-  double Process(double in, double cut, double res) {
-    double q = cut;
-    if (!(q >= kMinCoefficient)) q = kMinCoefficient; // also NaN
-    if (q > kMaxCoefficient) q = kMaxCoefficient;
-    double r = res;
-    if (!(r >= 0.0)) r = 0.0;
-    if (r > kMaxOscFilterResonance) r = kMaxOscFilterResonance;
-    cutoff = q;
-    resonance = r;
-    feedback = r + r / (1.0 - q);
+  // The pole coefficient for a cutoff 0..1 (NaN gives the lowest).
+  static double Coefficient(double cut) {
+    const double q = cut >= kMinCoefficient ? cut : kMinCoefficient; // also NaN
+    return q > kMaxCoefficient ? kMaxCoefficient : q;
+  }
+  // The resonance used, 0..0.985 (NaN gives 0).
+  static double Resonance(double res) {
+    const double r = res >= 0.0 ? res : 0.0;
+    return r > kMaxOscFilterResonance ? kMaxOscFilterResonance : r;
+  }
+  static double Feedback(double q, double r) { return r + r / (1.0 - q); }
+
+  // One sample with pole coefficient q and feedback fb. Input exactly 0 gives
+  // 0 and leaves the state untouched; a runaway state is cleared.
+  double Run(double in, double q, double fb) {
     if (in == 0.0) return 0.0;
-    p0 += q * (in - p0 + feedback * (p0 - p1));
+    p0 += q * (in - p0 + fb * (p0 - p1));
     p1 += q * (p0 - p1);
     p2 += q * (p1 - p2);
     p3 += q * (p2 - p3);
@@ -52,6 +56,13 @@ struct FourPoleLowpass {
       return 0.0;
     }
     return p3;
+  }
+
+  double Process(double in, double cut, double res) {
+    cutoff = Coefficient(cut);
+    resonance = Resonance(res);
+    feedback = Feedback(cutoff, resonance);
+    return Run(in, cutoff, feedback);
   }
 };
 
@@ -72,12 +83,11 @@ public:
   // Butterworth response, toward 1 the damping goes to 0.
   static HighPassCoefficients<T> CoefficientsFor(T cut, T res, T highest = T(0.957),
                                                  T lowest = T(0.0001)) {
-    T r = res;
-    if (!(r >= T(0))) r = T(0);
-    if (r > T(kMaxOscFilterResonance)) r = T(kMaxOscFilterResonance);
-    T fc = cut * T(0.5) * highest;
-    if (!(fc >= lowest)) fc = lowest;
-    if (fc > T(0.5) * highest) fc = T(0.5) * highest;
+    const T r0 = res >= T(0) ? res : T(0); // also NaN
+    const T r = r0 > T(kMaxOscFilterResonance) ? T(kMaxOscFilterResonance) : r0;
+    const T fc0 = cut * T(0.5) * highest;
+    const T fc1 = fc0 >= lowest ? fc0 : lowest; // also NaN
+    const T fc = fc1 > T(0.5) * highest ? T(0.5) * highest : fc1;
     const T pi = T(3.1415927410125732);    // single-precision pi
     const T sqrt2 = T(1.4142135381698608); // single-precision sqrt(2)
     HighPassCoefficients<T> c;

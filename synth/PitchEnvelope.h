@@ -3,6 +3,8 @@
 // instrument; written by parameter changes, read by all voices.
 #pragma once
 
+#include "synth/BlockMath.h"
+
 namespace Grindwerk {
 
 class PitchEnvelope {
@@ -28,7 +30,12 @@ public:
   // Frequency ratio t seconds after note start: a linear rise over
   // `attackTime` to 1 + 20 * amount, a power-curve fall over `duration`, and
   // a linear drop by `down` over the whole envelope. 1 when off.
-  double RatioAt(double t) const;
+  double RatioAt(double t) const { return Ratio(t); }
+  // RatioAt for n values of t (a fixed count, so that the loop vectorises).
+  template <int N> void RatiosAt(const double* t, double* out) const {
+    for (int i = 0; i < N; ++i)
+      out[i] = Ratio(t[i]);
+  }
 
   // 146 display points over attackTime + 2 s: rises scaled by 1/20, drops
   // shown unscaled.
@@ -43,6 +50,19 @@ public:
   double power = kMinPower;
   double powerRange = 20.0; // exponent of the fall at "Pitch Power" 1
   double down = 0.0;
+
+private:
+  double Ratio(double t) const {
+    const double a = attackTime;
+    const double d = duration;
+    const double range = amountRange * amount;
+    const double rise = 1.0 + range * (t / a);
+    const double fall = 1.0 + range * BlockMath::Pow01Core(1.0 - (t - a) / d, powerRange * power);
+    const bool falling = t < a + d;
+    const double r = t < a ? rise : (falling ? fall : 1.0);
+    const double dropped = r - (falling ? down * t / (a + d) : down);
+    return off ? 1.0 : dropped;
+  }
 };
 
 } // namespace Grindwerk
