@@ -7,11 +7,16 @@
 namespace thudhost {
 
 void LevelMeter::Add(const float* samples, int64_t n) {
+  double top = peak;
+  double sum = sumSquares;
   for (int64_t i = 0; i < n; ++i) {
     const double x = samples[i];
-    peak = std::fmax(peak, std::fabs(x));
-    sumSquares += x * x;
+    const double a = std::fabs(x);
+    top = a > top ? a : top; // a NaN sample leaves the peak alone
+    sum += x * x;
   }
+  peak = top;
+  sumSquares = sum;
   count += n;
 }
 

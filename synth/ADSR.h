@@ -7,6 +7,7 @@
 #include "synth/AudioProcessingUnit.h"
 #include "synth/OnePoleSmoother.h"
 
+#include <algorithm>
 #include <string>
 
 namespace Grindwerk {
@@ -79,8 +80,60 @@ public:
   OnePoleSmoother releaseSmoother{kReleasePole, kReleaseGain};
 
 private:
+  static double Glide(OnePoleSmoother& s, double target) {
+    return s.Settled(target) ? s.state : s.Step(target);
+  }
   // A value not above the floor, above 1 or NaN becomes the floor.
   static double Floor(double v, double floor) { return (v > floor && v <= 1.0) ? v : floor; }
 };
+
+inline void ADSR::Step(int n) {
+  totalCount += n;
+  // A settled smoother would keep its value: it is not stepped.
+  const double decayS = Glide(decaySmoother, decay);
+  const double sustainS = Glide(sustainSmoother, sustain);
+  const double releaseS = Glide(releaseSmoother, release);
+
+  switch (stage) {
+  case kAttack: {
+    attackCount += n;
+    const double length = attack * timeScale * sampleRate;
+    // A zero-length stage is complete at once (and 0 / 0 is avoided).
+    output = length > 0.0 ? std::clamp(attackCount / length, 0.0, 1.0) : 1.0;
+    level = output;
+    if (attackCount >= static_cast<long long>(length)) stage = kDecay;
+    break;
+  }
+  case kDecay: {
+    decayCount += n;
+    const double length = timeScale * decayS * sampleRate;
+    double v = length > 0.0 ? 1.0 - (decayCount / length) * (1.0 - sustainS) : sustainS;
+    v = std::min(v, 1.0);
+    v = std::max(v, sustainS);
+    output = level = v;
+    if (decayCount >= static_cast<long long>(length)) stage = kSustain;
+    break;
+  }
+  case kSustain:
+    sustainCount += n;
+    output = level = sustainS;
+    break;
+  case kRelease: {
+    releaseCount += n;
+    const double length = timeScale * releaseS * sampleRate;
+    const double fall = length > 0.0 ? 1.0 - releaseCount / length : 0.0;
+    output = std::clamp(fall * level, 0.0, 1.0);
+    if (releaseCount >= static_cast<long long>(length)) {
+      stage = kIdle;
+      output = 0.0; // the line ends at 0, also when its length is fractional
+    }
+    break;
+  }
+  default:
+    output = 0.0;
+    level = 0.0;
+    break;
+  }
+}
 
 } // namespace Grindwerk

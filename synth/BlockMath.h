@@ -57,11 +57,13 @@ inline double SinCycles(double p) {
 }
 
 // sin(2 pi p) of n phases (a fixed count, so that the loop vectorises).
-template <int N> void SinCyclesOf(const double* p, double* out) {
-  bool reducible = true;
-  for (int i = 0; i < N; ++i)
-    reducible = reducible & (std::fabs(p[i]) < kLargestReducible);
-  if (reducible) {
+template <int N> void SinCyclesOf(const double* __restrict p, double* __restrict out) {
+  double largest = 0.0; // NaN is left out: the core keeps it NaN as well
+  for (int i = 0; i < N; ++i) {
+    const double a = std::fabs(p[i]);
+    largest = a > largest ? a : largest;
+  }
+  if (largest < kLargestReducible) {
     for (int i = 0; i < N; ++i)
       out[i] = SinCyclesCore(p[i]);
   } else {

@@ -66,6 +66,19 @@ template <int N> void PadAfter(double* a, int count, double value) {
     a[i] = value;
 }
 
+// `count` finite steps of a smoother toward `target` into out. A settled
+// smoother (a step would leave it as it is) holds its value.
+void Glide(OnePoleSmoother& smoother, double target, double* out, int count) {
+  if (smoother.Settled(target) && std::isfinite(smoother.state)) {
+    std::fill(out, out + count, smoother.state);
+    return;
+  }
+  OnePoleSmoother s = smoother;
+  for (int i = 0; i < count; ++i)
+    out[i] = s.StepFinite(target);
+  smoother = s;
+}
+
 } // namespace
 
 void Note::PrepareBlock(BlockSetup& b) const {
@@ -239,33 +252,54 @@ void Note::AdvancePitch(const BlockSetup& b, Chunk& c, int count) {
       phase += fmModulator.increment;
     }
     fmModulator.phase = phase;
-  } else {
-    double phase = fmModulator.phase;
-    for (int i = 0; i < count; ++i)
-      phase += fmModulator.increment;
-    fmModulator.phase = phase;
+  }
+
+  // Oscillators whose increment is constant (no tune LFO, no FM), the bass
+  // layer, the FM source's phase without FM and the tune LFOs' phases advance
+  // in one loop: their recursions are independent, so the processor overlaps
+  // them. Each recursion keeps its own order of additions.
+  const bool twoCopies = unisonCount > 1;
+  bool constant[kNumOscillators];
+  double p0[kNumOscillators];
+  double increment[kNumOscillators];
+  double lfoPhase[kNumOscillators];
+  bool lfoMoves[kNumOscillators];
+  for (int k = 0; k < kNumOscillators; ++k) {
+    constant[k] = !b.osc[k].tuneLfo && !b.fm;
+    p0[k] = oscPhase[k][0];
+    increment[k] = b.osc[k].increment;
+    lfoPhase[k] = tuneLfo[k].phase;
+    lfoMoves[k] = constant[k] && tuneLfo[k].increment != 0.0;
+  }
+  {
+    double bp = bassPhase;
+    double fmPhase = fmModulator.phase;
+    const double fmIncrement = b.fm ? 0.0 : fmModulator.increment;
+    for (int i = 0; i < count; ++i) {
+      const double x = c.pitch[i];
+      for (int k = 0; k < kNumOscillators; ++k) {
+        if (!constant[k]) continue;
+        c.phase[k][0][i] = p0[k];
+        p0[k] += increment[k] * x;
+        if (lfoMoves[k]) lfoPhase[k] += tuneLfo[k].increment;
+      }
+      // The bass layer follows note, transpose and pitch envelope only.
+      c.bassPhase[i] = bp;
+      bp += b.bassIncrement * x;
+      fmPhase += fmIncrement;
+    }
+    bassPhase = bp;
+    if (!b.fm) fmModulator.phase = fmPhase;
   }
 
   for (int k = 0; k < kNumOscillators; ++k) {
     const BlockSetup::Oscillator& o = b.osc[k];
     Modulator& lfo = tuneLfo[k];
-    double p0 = oscPhase[k][0];
-    double p1 = oscPhase[k][1];
-    if (!o.tuneLfo && !b.fm) {
-      // Ratio and FM factor exactly 1: a constant increment.
-      const double increment = o.increment;
-      for (int i = 0; i < count; ++i) {
-        c.phase[k][0][i] = p0;
-        c.phase[k][1][i] = p1;
-        p0 += increment * c.pitch[i];
-        p1 = p0 / b.unisonDivisor;
-      }
-      double phase = lfo.phase;
-      for (int i = 0; i < count; ++i)
-        phase += lfo.increment;
-      lfo.phase = phase;
+    if (constant[k]) {
+      lfo.phase = lfoPhase[k];
     } else {
       double phase = lfo.phase;
+      double p = p0[k];
       for (int i = 0; i < count; ++i) {
         double ratio = 1.0;
         if (o.tuneLfo) {
@@ -274,25 +308,24 @@ void Note::AdvancePitch(const BlockSetup& b, Chunk& c, int count) {
         }
         phase += lfo.increment;
         const double fm = b.fm ? c.fm[i] : 1.0;
-        const double increment = o.pitchBase * ratio * fm / sampleRate;
-        c.phase[k][0][i] = p0;
-        c.phase[k][1][i] = p1;
-        p0 += increment * c.pitch[i];
-        p1 = p0 / b.unisonDivisor;
+        const double step = o.pitchBase * ratio * fm / sampleRate;
+        c.phase[k][0][i] = p;
+        p += step * c.pitch[i];
       }
       lfo.phase = phase;
+      p0[k] = p;
     }
-    oscPhase[k][0] = p0;
-    oscPhase[k][1] = p1;
+    // The second unison copy runs at phase / (1 + detune step), updated with
+    // every advance: before frame i > 0 it stands at frame i's first phase
+    // divided, before frame 0 where the last block left it.
+    if (twoCopies && count > 0) {
+      c.phase[k][1][0] = oscPhase[k][1];
+      for (int i = 1; i < count; ++i)
+        c.phase[k][1][i] = c.phase[k][0][i] / b.unisonDivisor;
+    }
+    oscPhase[k][0] = p0[k];
+    if (count > 0) oscPhase[k][1] = p0[k] / b.unisonDivisor;
   }
-
-  // The bass layer follows note, transpose and pitch envelope only.
-  double bp = bassPhase;
-  for (int i = 0; i < count; ++i) {
-    c.bassPhase[i] = bp;
-    bp += b.bassIncrement * c.pitch[i];
-  }
-  bassPhase = bp;
 
   for (int k = 0; k < kNumOscillators; ++k)
     for (int u = 0; u < kMaxUnison; ++u)
@@ -403,20 +436,10 @@ void Note::MixOscillator(const BlockSetup& b, int k, Chunk& c, int count) {
 
   // Glides of volume, balance and saturation.
   double vol[kChunk], pan[kChunk], sat[kChunk];
-  {
-    OnePoleSmoother volume = volumeSmoother[k];
-    OnePoleSmoother balance = balanceSmoother[k];
-    OnePoleSmoother saturation = saturationSmoother[k];
-    for (int i = 0; i < count; ++i) {
-      vol[i] = volume.StepFinite(o.volume);
-      pan[i] = balance.StepFinite(o.pan);
-      sat[i] = saturation.StepFinite(o.saturation);
-    }
-    volumeSmoother[k] = volume;
-    balanceSmoother[k] = balance;
-    saturationSmoother[k] = saturation;
-    PadAfter<kChunk>(sat, count, 0.0);
-  }
+  Glide(volumeSmoother[k], o.volume, vol, count);
+  Glide(balanceSmoother[k], o.pan, pan, count);
+  Glide(saturationSmoother[k], o.saturation, sat, count);
+  PadAfter<kChunk>(sat, count, 0.0);
 
   // The modulation LFO, in cycles of its phase.
   double lfo[kChunk];
@@ -449,8 +472,11 @@ void Note::MixOscillator(const BlockSetup& b, int k, Chunk& c, int count) {
     } else {
       std::copy(value, value + kChunk, x);
     }
+    // (1 - e) c inverted, e c otherwise: (start + slope e) c is both, exactly.
+    const double start = o.invertEnvelope ? 1.0 : 0.0;
+    const double slope = o.invertEnvelope ? -1.0 : 1.0;
     for (int i = 0; i < kChunk; ++i) {
-      const double envelope = o.invertEnvelope ? (1.0 - e[i]) * o.cutoff : e[i] * o.cutoff;
+      const double envelope = (start + slope * e[i]) * o.cutoff;
       const double c1 = (1.0 - o.lfoFilter) * envelope;
       const double cu = c1 * (1.0 + lfo[i] * o.lfoFilter);
       cut[i] = cu > 0.0 ? (cu < 1.0 ? cu : 1.0) : 0.0; // NaN -> 0
@@ -469,9 +495,10 @@ void Note::MixOscillator(const BlockSetup& b, int k, Chunk& c, int count) {
   }
   double h0[kChunk], h1[kChunk], h2[kChunk];
   if (o.highpass) {
+    const double damping = BiquadTweakedButterworthHP<double>::Damping(o.rezo);
     for (int i = 0; i < kChunk; ++i) {
       const HighPassCoefficients<double> hc =
-          BiquadTweakedButterworthHP<double>::CoefficientsFor(cut[i], o.rezo);
+          BiquadTweakedButterworthHP<double>::CoefficientsForDamping(cut[i], damping);
       h0[i] = hc.b0;
       h1[i] = hc.a1;
       h2[i] = hc.a2;

@@ -83,16 +83,23 @@ public:
   // Butterworth response, toward 1 the damping goes to 0.
   static HighPassCoefficients<T> CoefficientsFor(T cut, T res, T highest = T(0.957),
                                                  T lowest = T(0.0001)) {
+    return CoefficientsForDamping(cut, Damping(res), highest, lowest);
+  }
+  // (sqrt(2) - r sqrt(2)) for the resonance used, 0..0.985 (NaN gives 0).
+  static T Damping(T res) {
     const T r0 = res >= T(0) ? res : T(0); // also NaN
     const T r = r0 > T(kMaxOscFilterResonance) ? T(kMaxOscFilterResonance) : r0;
+    return kSqrt2 - r * kSqrt2;
+  }
+  static HighPassCoefficients<T> CoefficientsForDamping(T cut, T damping, T highest = T(0.957),
+                                                        T lowest = T(0.0001)) {
     const T fc0 = cut * T(0.5) * highest;
     const T fc1 = fc0 >= lowest ? fc0 : lowest; // also NaN
     const T fc = fc1 > T(0.5) * highest ? T(0.5) * highest : fc1;
-    const T pi = T(3.1415927410125732);    // single-precision pi
-    const T sqrt2 = T(1.4142135381698608); // single-precision sqrt(2)
+    const T pi = T(3.1415927410125732); // single-precision pi
     HighPassCoefficients<T> c;
     c.K = T(BlockMath::TanRadians(double(fc * pi)));
-    const T d = c.K * (sqrt2 - r * sqrt2);
+    const T d = c.K * damping;
     const T k2 = c.K * c.K;
     const T norm = T(1) / (T(1) + d + k2);
     c.b0 = norm;
@@ -129,6 +136,8 @@ public:
     K = c.K;
     return Run(in, c);
   }
+
+  static constexpr T kSqrt2 = T(1.4142135381698608); // single-precision sqrt(2)
 
   T highestCutoff = T(0.957); // fraction of the sample rate (times 0.5)
   T lowestCutoff = T(0.0001); // fraction of the sample rate

@@ -30,11 +30,17 @@ public:
   // Frequency ratio t seconds after note start: a linear rise over
   // `attackTime` to 1 + 20 * amount, a power-curve fall over `duration`, and
   // a linear drop by `down` over the whole envelope. 1 when off.
-  double RatioAt(double t) const { return Ratio(t); }
+  double RatioAt(double t) const { return Shape(*this).Ratio(t); }
   // RatioAt for n values of t (a fixed count, so that the loop vectorises).
-  template <int N> void RatiosAt(const double* t, double* out) const {
+  template <int N> void RatiosAt(const double* __restrict t, double* __restrict out) const {
+    const Shape shape(*this); // locals: the stores to `out` cannot alias them
+    if (shape.off) {
+      for (int i = 0; i < N; ++i)
+        out[i] = 1.0;
+      return;
+    }
     for (int i = 0; i < N; ++i)
-      out[i] = Ratio(t[i]);
+      out[i] = shape.On(t[i]);
   }
 
   // 146 display points over attackTime + 2 s: rises scaled by 1/20, drops
@@ -52,17 +58,23 @@ public:
   double down = 0.0;
 
 private:
-  double Ratio(double t) const {
-    const double a = attackTime;
-    const double d = duration;
-    const double range = amountRange * amount;
-    const double rise = 1.0 + range * (t / a);
-    const double fall = 1.0 + range * BlockMath::Pow01Core(1.0 - (t - a) / d, powerRange * power);
-    const bool falling = t < a + d;
-    const double r = t < a ? rise : (falling ? fall : 1.0);
-    const double dropped = r - (falling ? down * t / (a + d) : down);
-    return off ? 1.0 : dropped;
-  }
+  // The settings that the ratio reads.
+  struct Shape {
+    explicit Shape(const PitchEnvelope& p)
+        : off(p.off), a(p.attackTime), d(p.duration), range(p.amountRange * p.amount),
+          exponent(p.powerRange * p.power), down(p.down) {}
+    double Ratio(double t) const { return off ? 1.0 : On(t); }
+    // The ratio while the envelope is on.
+    double On(double t) const {
+      const double rise = 1.0 + range * (t / a);
+      const double fall = 1.0 + range * BlockMath::Pow01Core(1.0 - (t - a) / d, exponent);
+      const bool falling = t < a + d;
+      const double r = t < a ? rise : (falling ? fall : 1.0);
+      return r - (falling ? down * t / (a + d) : down);
+    }
+    bool off;
+    double a, d, range, exponent, down;
+  };
 };
 
 } // namespace Grindwerk
