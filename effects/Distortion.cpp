@@ -28,14 +28,14 @@ const char* const kInterpolationNames[Distortion::kInterpolationCount] = {
     "no interp.", "linear", "cosine", "cubic", "hermite"};
 
 // "Invert-and-Drive": 1 - x above 0, -1 - x below, 0 at 0.
-double InvertCurve(double x) {
+inline double InvertCurve(double x) {
   if (x > 0.0) return 1.0 - x;
   if (x < 0.0) return -1.0 - x;
   return 0.0;
 }
 
 // "Full-Clip": sign with a dead zone of +-0.01.
-double FullClip(double x) {
+inline double FullClip(double x) {
   if (x > 0.01) return 1.0;
   if (x < -0.01) return -1.0;
   return 0.0;
@@ -44,7 +44,7 @@ double FullClip(double x) {
 // sin(y * pi / 2). For |y| <= 1 a Taylor polynomial to degree 21 (truncation
 // below 2e-18 on [-pi/2, pi/2]): several times cheaper than the library sine
 // and within an ulp or two of it. Larger |y| goes to the library.
-double HalfPiSine(double y) {
+inline double HalfPiSine(double y) {
   const double t = y * kPi / 2.0;
   if (!(std::fabs(y) <= 1.0)) return std::sin(t);
   const double t2 = t * t;
@@ -132,23 +132,98 @@ void Distortion::Gate(double* left, double* right, int count) {
   }
 }
 
-void Distortion::Shape(double* left, double* right, int count) {
-  if (off || drive == 0.0) return;
+// The shaper's last steps: the curve value c clamped to [-1, 1], blended with
+// the input x below the drive knee.
+inline double Distortion::Finish(double c, double x, double b) {
+  c = std::clamp(c, -1.0, 1.0);
+  if (b < kDriveKnee) {
+    const double k = b * kDriveKneeFactor;
+    return k * c + (1.0 - k) * x;
+  }
+  return c;
+}
+
+// One block through the shaper with the curve `raw` (x, drive, gain -> c).
+template <class Raw> void Distortion::ShapeBlock(double* left, double* right, int count, Raw raw) {
   OnePoleSmoother smoother = driveSmoother; // local: the channels could alias it
   const double target = drive;
+  const double gain = curveGain;
   const bool loud = loudness;
+  // A settled smoother would keep its value: the drive is then constant.
+  const bool steady = smoother.Settled(target);
   for (int i = 0; i < count; ++i) {
-    const double b = smoother.Step(target);
-    double l = ShapeOne(left[i], b);
-    double r = ShapeOne(right[i], b);
+    const double b = steady ? smoother.state : smoother.Step(target);
+    const double x = left[i];
+    const double y = right[i];
+    double l = x;
+    double r = y;
+    if (b != 0.0) {
+      const double g = gain * b + 1.0;
+      l = Finish(raw(x, b, g), x, b);
+      r = Finish(raw(y, b, g), y, b);
+    }
     if (loud) {
-      l = Loudness(l);
-      r = Loudness(r);
+      l = 2.0 * HalfPiSine(l);
+      r = 2.0 * HalfPiSine(r);
     }
     left[i] = l;
     right[i] = r;
   }
   driveSmoother.state = smoother.state;
+}
+
+template <int Interpolation> void Distortion::ShapeTable(double* left, double* right, int count) {
+  const CurveTable& t = tables[curveType];
+  ShapeBlock(left, right, count,
+             [&t](double x, double, double g) { return LookupIn<Interpolation>(t, x) * g; });
+}
+
+void Distortion::Shape(double* left, double* right, int count) {
+  if (off || drive == 0.0) return;
+  // The curve chosen once per block; every case computes what ShapeOne does.
+  const double gain = curveGain;
+  switch (curveType) {
+  case 2:
+    ShapeBlock(left, right, count, [gain](double x, double b, double) {
+      const double d = b >= 1.0 ? kMaxOverloadDrive : b;
+      const double k = gain * d / (1.0 - d);
+      return (k + 1.0) * x / (std::fabs(x) * k + 1.0);
+    });
+    return;
+  case 27:
+    ShapeBlock(left, right, count,
+               [](double x, double, double g) { return x == 0.0 ? 0.0 : InvertCurve(x) * g; });
+    return;
+  case 0:
+    ShapeBlock(left, right, count, [](double x, double, double g) { return x * g; });
+    return;
+  case 13:
+    ShapeBlock(left, right, count, [](double x, double, double g) { return FullClip(x) * g; });
+    return;
+  default:
+    break;
+  }
+  if (!IsTableType(curveType)) {
+    ShapeBlock(left, right, count, [](double x, double, double) { return x; });
+    return;
+  }
+  switch (tables[curveType].interpolation) {
+  case kNoInterpolation:
+    ShapeTable<kNoInterpolation>(left, right, count);
+    break;
+  case kLinear:
+    ShapeTable<kLinear>(left, right, count);
+    break;
+  case kCosine:
+    ShapeTable<kCosine>(left, right, count);
+    break;
+  case kHermite:
+    ShapeTable<kHermite>(left, right, count);
+    break;
+  default:
+    ShapeTable<kCubic>(left, right, count);
+    break;
+  }
 }
 
 double Distortion::ShapeOne(double x, double b) const {
@@ -175,12 +250,7 @@ double Distortion::ShapeOne(double x, double b) const {
     c = IsTableType(curveType) ? Lookup(curveType, x) * g : x;
     break;
   }
-  c = std::clamp(c, -1.0, 1.0);
-  if (b < kDriveKnee) {
-    const double k = b * kDriveKneeFactor;
-    return k * c + (1.0 - k) * x;
-  }
-  return c;
+  return Finish(c, x, b);
 }
 
 double Distortion::Curve(double x) const {
@@ -198,8 +268,7 @@ double Distortion::Curve(double x) const {
   }
 }
 
-double Distortion::Lookup(int type, double x) const {
-  const CurveTable& t = tables[type];
+template <int Interpolation> double Distortion::LookupIn(const CurveTable& t, double x) {
   const int n = t.Size();
   // NaN has no table position; 0 maps to 0.
   if (x == 0.0 || n == 0 || std::isnan(x)) return 0.0;
@@ -208,7 +277,7 @@ double Distortion::Lookup(int type, double x) const {
   const double sign = x > 0.0 ? 1.0 : -1.0;
   const int last = n - 1;
 
-  if (t.interpolation == kNoInterpolation) {
+  if (Interpolation == kNoInterpolation) {
     // Scaled by N - 1: inputs past 1 + 1/(N - 1) read 0.
     const double position = std::trunc(a * last);
     if (position > last) return 0.0;
@@ -225,9 +294,9 @@ double Distortion::Lookup(int type, double x) const {
   const int i = static_cast<int>(std::min(whole, double(last)));
   const double mu = position < 1e15 ? position - whole : 0.0;
 
-  if (t.interpolation == kLinear || t.interpolation == kCosine) {
+  if (Interpolation == kLinear || Interpolation == kCosine) {
     const int j = std::min(i + 1, last);
-    const double m = t.interpolation == kLinear ? mu : (1.0 - std::cos(mu * kPi)) / 2.0;
+    const double m = Interpolation == kLinear ? mu : (1.0 - std::cos(mu * kPi)) / 2.0;
     return sign * ((1.0 - m) * table[i] + m * table[j]);
   }
 
@@ -236,7 +305,7 @@ double Distortion::Lookup(int type, double x) const {
   const double y2 = table[std::min(i + 1, last)];
   const double y3 = table[std::min(i + 2, last)];
 
-  if (t.interpolation == kHermite) {
+  if (Interpolation == kHermite) {
     const double m0 = ((y1 - y0) + (y2 - y1)) / 2.0;
     const double m1 = ((y2 - y1) + (y3 - y2)) / 2.0;
     const double mu2 = mu * mu;
@@ -252,6 +321,22 @@ double Distortion::Lookup(int type, double x) const {
   const double cb = y0 - y1 - ca;
   const double cc = y2 - y0;
   return sign * (ca * mu * mu * mu + cb * mu * mu + cc * mu + y1);
+}
+
+double Distortion::Lookup(int type, double x) const {
+  const CurveTable& t = tables[type];
+  switch (t.interpolation) {
+  case kNoInterpolation:
+    return LookupIn<kNoInterpolation>(t, x);
+  case kLinear:
+    return LookupIn<kLinear>(t, x);
+  case kCosine:
+    return LookupIn<kCosine>(t, x);
+  case kHermite:
+    return LookupIn<kHermite>(t, x);
+  default:
+    return LookupIn<kCubic>(t, x);
+  }
 }
 
 void Distortion::CurveDisplay(double raw[kRawPoints], double shaped[kShapedPoints]) const {

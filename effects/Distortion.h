@@ -111,6 +111,10 @@ public:
 private:
   // Builds the 31 tables; seeds the random generator with 1500 first.
   void BuildCurveTables();
+  template <int Interpolation> static double LookupIn(const CurveTable& t, double x);
+  static double Finish(double c, double x, double b);
+  template <class Raw> void ShapeBlock(double* left, double* right, int count, Raw raw);
+  template <int Interpolation> void ShapeTable(double* left, double* right, int count);
 
   CurveTable tables[kCurveCount]; // empty for the formula types 0, 2, 13, 27
 };

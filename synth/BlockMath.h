@@ -178,14 +178,15 @@ inline double Pow01Core(double u, double e) {
   // ln m = 2 atanh(s), s = (m - 1) / (m + 1), |s| <= 0.1716.
   const double s = (m - 1.0) / (m + 1.0);
   const double z = s * s;
-  double l = 0.07404855180327638;
-  l = l * z + 0.07656264074182095;
-  l = l * z + 0.09091815840114664;
-  l = l * z + 0.11111098528363024;
-  l = l * z + 0.1428571438032084;
-  l = l * z + 0.1999999999965117;
-  l = l * z + 0.33333333333333826;
-  l = l * z + 1.0;
+  // Estrin's scheme: pairs, then pairs of pairs (a short chain of dependent
+  // operations).
+  const double z2 = z * z;
+  const double z4 = z2 * z2;
+  const double l01 = 1.0 + 0.33333333333333826 * z;
+  const double l23 = 0.1999999999965117 + 0.1428571438032084 * z;
+  const double l45 = 0.11111098528363024 + 0.09091815840114664 * z;
+  const double l67 = 0.07656264074182095 + 0.07404855180327638 * z;
+  const double l = (l01 + l23 * z2) + (l45 + l67 * z2) * z4;
   const double lnM = 2.0 * s * l;
   const double y0 = e * ((k * kLn2Hi + k * kLn2Lo) + lnM);
   const double y = y0 < -700.0 ? -700.0 : y0;
@@ -193,19 +194,18 @@ inline double Pow01Core(double u, double e) {
   // e^y = 2^n e^r, |r| <= ln(2) / 2.
   const double n = RoundToInteger(y * kInvLn2);
   const double r = (y - n * kLn2Hi) - n * kLn2Lo;
-  double p = 2.09215799649503e-09;
-  p = p * r + 2.5114869528657765e-08;
-  p = p * r + 2.7557251904174915e-07;
-  p = p * r + 2.7557224958392624e-06;
-  p = p * r + 2.4801587350110797e-05;
-  p = p * r + 0.000198412699092171;
-  p = p * r + 0.001388888888887189;
-  p = p * r + 0.008333333333309528;
-  p = p * r + 0.04166666666666669;
-  p = p * r + 0.16666666666666702;
-  p = p * r + 0.5;
-  p = p * r + 1.0;
-  p = p * r + 1.0;
+  const double r2 = r * r;
+  const double r4 = r2 * r2;
+  const double r8 = r4 * r4;
+  const double p01 = 1.0 + 1.0 * r;
+  const double p23 = 0.5 + 0.16666666666666702 * r;
+  const double p45 = 0.04166666666666669 + 0.008333333333309528 * r;
+  const double p67 = 0.001388888888887189 + 0.000198412699092171 * r;
+  const double p89 = 2.4801587350110797e-05 + 2.7557224958392624e-06 * r;
+  const double p1011 = 2.7557251904174915e-07 + 2.5114869528657765e-08 * r;
+  const double p12 = 2.09215799649503e-09;
+  const double p =
+      ((p01 + p23 * r2) + (p45 + p67 * r2) * r4) + ((p89 + p1011 * r2) + p12 * r4) * r8;
   // 2^n from the integer held in the low bits of n + 1.5 * 2^52 + 1023.
   const double scale = FromBits(ToBits(n + (kRoundingShift + 1023.0)) << 52);
   return p * scale;

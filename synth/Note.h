@@ -154,8 +154,11 @@ private:
   // Envelopes, release and modulation LFO phases of the frames starting at
   // `frame`; returns how many frames render before the voice falls idle.
   int StepEnvelopes(Chunk& c, int frame, int count);
-  // Oscillator k's filtered, panned frames into the chunk's left and right.
-  void MixOscillator(const BlockSetup& b, int k, Chunk& c, int count);
+  // The rendered oscillators filtered, blended, scaled and panned into the
+  // chunk's left and right.
+  void MixOscillators(const BlockSetup& b, Chunk& c, int count);
+  struct Voicing;
+  void PrepareOscillator(const BlockSetup& b, int k, Chunk& c, int count, Voicing& v);
 
   // Voice timing: start offset, write position in the block, samples since
   // note start and a pending note-off.

@@ -57,6 +57,15 @@ struct Note::Chunk {
   double right[kChunk];
 };
 
+// Per-frame values of one oscillator for the filter loop.
+struct Note::Voicing {
+  double input[kChunk]; // saturated, ring-modulated oscillator output
+  double volume[kChunk];
+  double pan[kChunk];
+  double q[kChunk], feedback[kChunk];        // low-pass
+  double b0[kChunk], a1[kChunk], a2[kChunk]; // high-pass
+};
+
 namespace {
 
 // The frames of a chunk that hold no frame are filled with `value`, so that
@@ -165,10 +174,7 @@ void Note::RenderFrames(double* outLeft, double* outRight, double* bassBus, int 
     const int rendered = StepEnvelopes(c, frame, count);
     if (!audible || rendered == 0) continue;
 
-    std::fill(c.left, c.left + rendered, 0.0);
-    std::fill(c.right, c.right + rendered, 0.0);
-    for (int k = 0; k < kNumOscillators; ++k)
-      if (b.osc[k].render) MixOscillator(b, k, c, rendered);
+    MixOscillators(b, c, rendered);
 
     for (int i = 0; i < rendered; ++i) {
       const double g = c.gain[i];
@@ -424,9 +430,8 @@ int Note::StepEnvelopes(Chunk& c, int frame, int count) {
 }
 
 // Saturation, cutoff from the filter envelope and the LFO, ring modulation,
-// the low-pass/high-pass blend and volume; then balance. The per-frame
-// arithmetic runs over the whole chunk, the filter recursions frame by frame.
-void Note::MixOscillator(const BlockSetup& b, int k, Chunk& c, int count) {
+// the filter coefficients and the glides of oscillator k, for every frame.
+void Note::PrepareOscillator(const BlockSetup& b, int k, Chunk& c, int count, Voicing& v) {
   const BlockSetup::Oscillator& o = b.osc[k];
   // A filter that was not heard is not run; it starts again from rest.
   if (o.lowpass && !lowpassRunning[k]) lowpass[k].Reset();
@@ -435,9 +440,9 @@ void Note::MixOscillator(const BlockSetup& b, int k, Chunk& c, int count) {
   highpassRunning[k] = o.highpass;
 
   // Glides of volume, balance and saturation.
-  double vol[kChunk], pan[kChunk], sat[kChunk];
-  Glide(volumeSmoother[k], o.volume, vol, count);
-  Glide(balanceSmoother[k], o.pan, pan, count);
+  double sat[kChunk];
+  Glide(volumeSmoother[k], o.volume, v.volume, count);
+  Glide(balanceSmoother[k], o.pan, v.pan, count);
   Glide(saturationSmoother[k], o.saturation, sat, count);
   PadAfter<kChunk>(sat, count, 0.0);
 
@@ -457,7 +462,7 @@ void Note::MixOscillator(const BlockSetup& b, int k, Chunk& c, int count) {
   }
 
   // Saturation, cutoff and ring modulation of every frame.
-  double cut[kChunk], y[kChunk];
+  double cut[kChunk];
   {
     const double* value = c.value[k];
     const double* e = c.filterEnvelope;
@@ -480,73 +485,95 @@ void Note::MixOscillator(const BlockSetup& b, int k, Chunk& c, int count) {
       const double c1 = (1.0 - o.lfoFilter) * envelope;
       const double cu = c1 * (1.0 + lfo[i] * o.lfoFilter);
       cut[i] = cu > 0.0 ? (cu < 1.0 ? cu : 1.0) : 0.0; // NaN -> 0
-      y[i] = x[i] * (1.0 - o.lfoRing) * (1.0 + lfo[i] * o.lfoRing) * kRingScale;
+      v.input[i] = x[i] * (1.0 - o.lfoRing) * (1.0 + lfo[i] * o.lfoRing) * kRingScale;
     }
   }
 
   // Filter coefficients of every frame.
-  double q[kChunk], fb[kChunk];
   if (o.lowpass) {
     const double r = FourPoleLowpass::Resonance(o.rezo);
     for (int i = 0; i < kChunk; ++i) {
-      q[i] = FourPoleLowpass::Coefficient(cut[i]);
-      fb[i] = FourPoleLowpass::Feedback(q[i], r);
+      v.q[i] = FourPoleLowpass::Coefficient(cut[i]);
+      v.feedback[i] = FourPoleLowpass::Feedback(v.q[i], r);
     }
   }
-  double h0[kChunk], h1[kChunk], h2[kChunk];
   if (o.highpass) {
     const double damping = BiquadTweakedButterworthHP<double>::Damping(o.rezo);
     for (int i = 0; i < kChunk; ++i) {
       const HighPassCoefficients<double> hc =
           BiquadTweakedButterworthHP<double>::CoefficientsForDamping(cut[i], damping);
-      h0[i] = hc.b0;
-      h1[i] = hc.a1;
-      h2[i] = hc.a2;
+      v.b0[i] = hc.b0;
+      v.a1[i] = hc.a1;
+      v.a2[i] = hc.a2;
     }
   }
+}
 
-  // The recursions, frame by frame.
-  double out[kChunk];
-  FourPoleLowpass lp = lowpass[k];
-  BiquadTweakedButterworthHP<double>& hp = highpass[k];
-  const double t = o.filterType;
+// The rendered oscillators' filters, frame by frame (their recursions are
+// independent and overlap), blended, scaled by volume and panned into the
+// chunk's left and right in oscillator order.
+void Note::MixOscillators(const BlockSetup& b, Chunk& c, int count) {
+  Voicing voicing[kNumOscillators];
+  int rendered[kNumOscillators];
+  int n = 0;
+  for (int k = 0; k < kNumOscillators; ++k) {
+    if (!b.osc[k].render) continue;
+    PrepareOscillator(b, k, c, count, voicing[k]);
+    rendered[n++] = k;
+  }
+  FourPoleLowpass lp[kNumOscillators];
+  for (int j = 0; j < n; ++j)
+    lp[j] = lowpass[rendered[j]];
+
   for (int i = 0; i < count; ++i) {
-    double v;
-    if (!o.highpass) {
-      v = lp.Run(y[i], q[i], fb[i]) * vol[i];
-    } else {
-      const HighPassCoefficients<double> hc{h0[i], -2.0 * h0[i], h0[i], h1[i], h2[i], 0.0};
-      if (!o.lowpass) {
-        v = hp.Run(y[i], hc) * vol[i];
+    double left = 0.0;
+    double right = 0.0;
+    for (int j = 0; j < n; ++j) {
+      const int k = rendered[j];
+      const BlockSetup::Oscillator& o = b.osc[k];
+      const Voicing& v = voicing[k];
+      const double y = v.input[i];
+      double out;
+      if (!o.highpass) {
+        out = lp[j].Run(y, v.q[i], v.feedback[i]) * v.volume[i];
       } else {
-        const double l = lp.Run(y[i], q[i], fb[i]);
-        const double h = hp.Run(y[i], hc);
-        v = ((1.0 - t) * l + t * h) * vol[i];
+        const HighPassCoefficients<double> hc{v.b0[i], -2.0 * v.b0[i], v.b0[i],
+                                              v.a1[i], v.a2[i],        0.0};
+        if (!o.lowpass) {
+          out = highpass[k].Run(y, hc) * v.volume[i];
+        } else {
+          const double t = o.filterType;
+          const double l = lp[j].Run(y, v.q[i], v.feedback[i]);
+          const double h = highpass[k].Run(y, hc);
+          out = ((1.0 - t) * l + t * h) * v.volume[i];
+        }
+      }
+      if (!std::isfinite(out)) {
+        lp[j].Reset();
+        highpass[k].Reset();
+        out = 0.0;
+      }
+      const double pan = v.pan[i];
+      if (pan < kPanCentre) {
+        left += out;
+        right += kPanSlope * pan * out;
+      } else {
+        right += out;
+        left += (kPanSlope - kPanSlope * pan) * out;
       }
     }
-    if (!std::isfinite(v)) {
-      lp.Reset();
-      hp.Reset();
-      v = 0.0;
-    }
-    out[i] = v;
+    c.left[i] = left;
+    c.right[i] = right;
   }
-  if (o.lowpass && count > 0) {
-    lp.cutoff = q[count - 1];
-    lp.resonance = FourPoleLowpass::Resonance(o.rezo);
-    lp.feedback = fb[count - 1];
-  }
-  lowpass[k] = lp;
 
-  for (int i = 0; i < count; ++i) {
-    const double v = out[i];
-    if (pan[i] < kPanCentre) {
-      c.left[i] += v;
-      c.right[i] += kPanSlope * pan[i] * v;
-    } else {
-      c.right[i] += v;
-      c.left[i] += (kPanSlope - kPanSlope * pan[i]) * v;
+  for (int j = 0; j < n; ++j) {
+    const int k = rendered[j];
+    if (b.osc[k].lowpass && count > 0) {
+      lp[j].cutoff = voicing[k].q[count - 1];
+      lp[j].resonance = FourPoleLowpass::Resonance(b.osc[k].rezo);
+      lp[j].feedback = voicing[k].feedback[count - 1];
     }
+    lowpass[k] = lp[j];
   }
 }
 
