@@ -78,6 +78,41 @@ public:
     }
   }
 
+  // Two channels through two single-stage cascades in series (filter A, then
+  // filter B), in one loop; each filter's recursion gets exactly the
+  // arithmetic of process(). Falls back to one filter after the other for
+  // longer cascades.
+  static void processSeriesPair(ChannelState& a0, ChannelState& a1, const Cascade& a,
+                                ChannelState& b0, ChannelState& b1, const Cascade& b, int count,
+                                double* x, double* y) {
+    if (a.numStages() != 1 || b.numStages() != 1) {
+      processPair(a0, a1, count, x, y, a);
+      processPair(b0, b1, count, x, y, b);
+      return;
+    }
+    const BiquadStage ka = a.stage(0);
+    const BiquadStage kb = b.stage(0);
+    State sa0 = a0.states[0], sa1 = a1.states[0];
+    State sb0 = b0.states[0], sb1 = b1.states[0];
+    double oa0 = a0.offset, oa1 = a1.offset, ob0 = b0.offset, ob1 = b1.offset;
+    for (int i = 0; i < count; ++i) {
+      oa0 = -oa0;
+      oa1 = -oa1;
+      ob0 = -ob0;
+      ob1 = -ob1;
+      x[i] = sb0.process(sa0.process(x[i], ka, oa0), kb, ob0);
+      y[i] = sb1.process(sa1.process(y[i], ka, oa1), kb, ob1);
+    }
+    a0.states[0] = sa0;
+    a1.states[0] = sa1;
+    b0.states[0] = sb0;
+    b1.states[0] = sb1;
+    a0.offset = oa0;
+    a1.offset = oa1;
+    b0.offset = ob0;
+    b1.offset = ob1;
+  }
+
 private:
   template <int N, class Sample>
   static void runPair(ChannelState& first, ChannelState& second, int count, Sample* a, Sample* b,

@@ -25,6 +25,11 @@ public:
   }
 
   void process(int count, double* const* channels) override { processMain(0, count, channels); }
+
+  // For loops that run several settled filters together: the active cascade
+  // and the state of channel c.
+  const Cascade& activeCascade() const { return this->design.cascade(); }
+  ChannelState<State>& channelState(int c) { return state[c]; }
   void process(int count, float* const* channels) override { processMain(0, count, channels); }
 
 protected:

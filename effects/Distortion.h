@@ -62,6 +62,13 @@ public:
   void Gate(double* left, double* right, int count);
   void Shape(double* left, double* right, int count);
 
+  // True when the drive glide has settled (or the shaper does not run).
+  bool Settled() const { return off || drive == 0.0 || driveSmoother.Settled(drive); }
+  // `frames` samples pass without processing: the hold counter moves on.
+  void AdvanceIdle(long long frames) {
+    if (!off) holdCounter += static_cast<unsigned int>(frames);
+  }
+
   // One sample through the shaper at drive b (no smoothing, no loudness).
   double ShapeOne(double x, double b) const;
   // The loudness stage: 2 sin(y pi / 2).

@@ -15,13 +15,15 @@ using Dsp::ParamKind;
 constexpr double kCentre = 0.5;       // "Dump/Expand" value of the widest band
 constexpr double kNyquistShare = 0.5; // the Nyquist frequency as a share of the rate
 
-template <class Design> using Stereo = Dsp::SmoothedFilterDesign<Design, 2, Dsp::DirectFormI>;
-
 } // namespace
 
 DumpExpand::DumpExpand() {
-  filters[kLowPass] = std::make_unique<Stereo<Dsp::ChebyshevI::Design::LowPass<2>>>();
-  filters[kHighPass] = std::make_unique<Stereo<Dsp::ChebyshevI::Design::HighPass<2>>>();
+  auto low = std::make_unique<LowPassFilter>();
+  auto high = std::make_unique<HighPassFilter>();
+  lowPass = low.get();
+  highPass = high.get();
+  filters[kLowPass] = std::move(low);
+  filters[kHighPass] = std::move(high);
   for (int which : {kHighPass, kLowPass}) {
     Dsp::Filter& f = *filters[which];
     params[which] = f.defaultParams();
@@ -85,12 +87,27 @@ void DumpExpand::Reset() {
   filters[kLowPass]->reset();
 }
 
+bool DumpExpand::Settled() const {
+  if (IsFadedOut()) return true;
+  if (CurrentFade().Active()) return false;
+  return lowPass->settled() && (amount < kCentre || highPass->settled());
+}
+
 void DumpExpand::Process(double* left, double* right, int count) {
   if (IsFadedOut() || count > capacity || count <= 0) return;
   Fade fade = CurrentFade();
   if (!fade.Active()) {
     // No fade: the filtered signal is the output, filter in place.
     double* channels[2] = {left, right};
+    if (amount >= kCentre && lowPass->settled() && highPass->settled()) {
+      // Both settled: the two filters run in one loop.
+      using State = Dsp::ChannelState<Dsp::DirectFormI>;
+      State::processSeriesPair(lowPass->channelState(0), lowPass->channelState(1),
+                               lowPass->activeCascade(), highPass->channelState(0),
+                               highPass->channelState(1), highPass->activeCascade(), count, left,
+                               right);
+      return;
+    }
     filters[kLowPass]->process(count, channels);
     if (amount >= kCentre) filters[kHighPass]->process(count, channels);
     return;

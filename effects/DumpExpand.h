@@ -8,7 +8,9 @@
 // Threads: setters and Process are called under the instrument's lock.
 #pragma once
 
-#include "dsp/Filter.h"
+#include "dsp/ChebyshevIDesigns.h"
+#include "dsp/DirectFormI.h"
+#include "dsp/SmoothedFilterDesign.h"
 #include "synth/AudioProcessingUnit.h"
 
 #include <memory>
@@ -42,6 +44,9 @@ public:
   // passes unchanged.
   void Process(double* left, double* right, int count);
 
+  // True when no fade and no filter glide is in progress (or the unit is off).
+  bool Settled() const;
+
   // Display source: |response| at normalised frequencies (i / 30)^2 * 0.5 of the
   // high pass (amount >= 0.5) or the low pass; out[29] = 1 when amount > 0.5.
   void ResponseCurve(double out[kResponsePoints]) const;
@@ -57,7 +62,13 @@ private:
   void Apply(int which);
 
   enum { kLowPass = 0, kHighPass = 1 };
+  using LowPassFilter =
+      Dsp::SmoothedFilterDesign<Dsp::ChebyshevI::Design::LowPass<2>, 2, Dsp::DirectFormI>;
+  using HighPassFilter =
+      Dsp::SmoothedFilterDesign<Dsp::ChebyshevI::Design::HighPass<2>, 2, Dsp::DirectFormI>;
   std::unique_ptr<Dsp::Filter> filters[2];
+  LowPassFilter* lowPass = nullptr;   // filters[kLowPass]
+  HighPassFilter* highPass = nullptr; // filters[kHighPass]
   Dsp::FilterParams params[2];
   double requestedHz[2] = {100.0, 4000.0}; // before the limit
   int capacity = kInitialCapacity;

@@ -5,6 +5,7 @@
 using namespace Grindwerk;
 
 void EffectChain::Reset(double sampleRate, int blockSize) {
+  ++resets;
   ringModulator.SetSampleRate(sampleRate);
   phaser.SetSampleRate(sampleRate);
   for (FilterUnit* f : {&mainFilter, &bassFilter}) {
@@ -33,6 +34,18 @@ void EffectChain::Process(double* left, double* right, int n) {
   distortion.Shape(left, right, n);
   equalizer.Process(left, right, n);
   mainDumpExpand.Process(left, right, n);
+}
+
+bool EffectChain::Settled(bool mainPath, bool bassPath) const {
+  const bool main = mainFilter.Settled() && ringModulator.Settled() && phaser.Settled() &&
+                    distortion.Settled() && equalizer.Settled() && mainDumpExpand.Settled();
+  return (!mainPath || main) && (!bassPath || (bassFilter.Settled() && bassDumpExpand.Settled()));
+}
+
+void EffectChain::AdvanceIdle(long long frames) {
+  ringModulator.AdvanceIdle(frames);
+  phaser.AdvanceIdle(frames);
+  distortion.AdvanceIdle(frames);
 }
 
 void EffectChain::ProcessBassLayer(double* bass, double* scratch, int n) {

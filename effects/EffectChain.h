@@ -21,6 +21,15 @@ public:
   // channel is used afterwards; `scratch` is overwritten.
   void ProcessBassLayer(double* bass, double* scratch, int n);
 
+  // True when every unit of the paths that run (the main chain, the bass
+  // layer's path) runs the same way on every further block: no fade, glide or
+  // smoother on its way.
+  bool Settled(bool mainPath, bool bassPath) const;
+  // `frames` samples of silence pass without processing: the oscillators and
+  // counters that run on silence move on as they would have. The filters'
+  // anti-denormal offsets keep their phase only over an even count.
+  void AdvanceIdle(long long frames);
+
   Grindwerk::FilterUnit mainFilter, bassFilter;
   Grindwerk::RingModulator ringModulator;
   Grindwerk::Phaser phaser;
@@ -28,4 +37,5 @@ public:
   Grindwerk::BitCrusher bitCrusher;
   Grindwerk::Equalizer equalizer;
   Grindwerk::DumpExpand mainDumpExpand, bassDumpExpand;
+  unsigned long resets = 0; // Reset calls so far
 };

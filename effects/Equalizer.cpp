@@ -117,6 +117,15 @@ void Equalizer::Shelve(FilterRole role, int count, double* const* channels) {
   f.process(count, channels);
 }
 
+bool Equalizer::Settled() const {
+  if (IsFadedOut()) return true;
+  if (CurrentFade().Active()) return false;
+  if (!filters[kLowShelf]->settled() || !filters[kHighShelf]->settled()) return false;
+  if (midAmount > kMidCentre) return filters[kMidBoost]->settled();
+  if (midAmount < kMidCentre) return filters[kMidCut]->settled();
+  return true;
+}
+
 void Equalizer::Process(double* left, double* right, int count) {
   if (IsFadedOut() || count > capacity || count <= 0) return;
   const double m = midAmount;

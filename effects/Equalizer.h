@@ -48,6 +48,9 @@ public:
   // the capacity passes unchanged.
   void Process(double* left, double* right, int count);
 
+  // True when no fade and no filter glide is in progress (or the unit is off).
+  bool Settled() const;
+
   double lowFrequency = 400.0;   // Hz
   double midCenter = 2400.0;     // Hz
   double midWidth = 4000.0;      // Hz

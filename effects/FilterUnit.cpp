@@ -160,6 +160,19 @@ double FilterUnit::CutoffFrequency() const {
   return f.params()[f.findParam(ParamKind::Frequency)];
 }
 
+bool FilterUnit::Settled() const {
+  if (IsFadedOut()) return true;
+  if (CurrentFade().Active()) return false;
+  const bool drive =
+      (driveTarget == 0.0 && driveSmoother.state == 0.0) || driveSmoother.Settled(driveTarget);
+  const double f = faderSmoother.state;
+  const bool fader = faderSmoother.Settled(faderTarget) ||
+                     (faderTarget == 0.0 && std::fabs(f) <= kUnheardWeight) ||
+                     (faderTarget == 1.0 && std::fabs(1.0 - f) <= kUnheardWeight);
+  return drive && fader && filters[ModeChoice(modeOne)]->settled() &&
+         filters[kChoices + ModeChoice(modeTwo)]->settled();
+}
+
 // A filter that was skipped starts again from rest when it is next heard.
 void FilterUnit::Run(int index, int count, double* const* channels) {
   if (resting[index]) filters[index]->reset();

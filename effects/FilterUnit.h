@@ -53,6 +53,10 @@ public:
   // capacity passes unfiltered.
   void Process(double* left, double* right, int count);
 
+  // True when no fade, no drive or crossfade glide and no glide of the
+  // selected filters is in progress (or the unit is off).
+  bool Settled() const;
+
   // Display read-outs.
   double CutoffFrequency() const; // Hz the main design stands at
   int TransitionIndex() const { return transitionIndex; }

@@ -15,6 +15,17 @@ void Phaser::SetRate(double v) {
   if (lfoIncrement >= kTwoPi) lfoIncrement = std::fmod(lfoIncrement, kTwoPi);
 }
 
+bool Phaser::Settled() const {
+  if (amount == 0.0 || IsFadedOut()) return true;
+  return !CurrentFade().Active() && amountSmoother.Settled(amount);
+}
+
+void Phaser::AdvanceIdle(long long frames) {
+  if (amount == 0.0 || IsFadedOut()) return;
+  lfoPhase =
+      std::fmod(lfoPhase + std::fmod(static_cast<double>(frames) * lfoIncrement, kTwoPi), kTwoPi);
+}
+
 void Phaser::Process(double* left, double* right, int n) {
   if (amount == 0.0 || IsFadedOut()) return;
   // All running values in locals: stores to the channels could alias the members.

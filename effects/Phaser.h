@@ -37,6 +37,13 @@ public:
   // Amount 0 leaves the signal bit-identical and the LFO still.
   void Process(double* left, double* right, int n);
 
+  // True when the unit runs the same way on every further block: no fade and
+  // no depth glide in progress (or it does not run).
+  bool Settled() const;
+  // `frames` samples of silence pass without processing: the LFO moves on as
+  // it would have; the all-pass states keep what they hold.
+  void AdvanceIdle(long long frames);
+
   struct AllPassStage {
     double coefficient = 0.0;
     double state = 0.0;

@@ -69,6 +69,16 @@ const char* RingModulator::WaveformName(int index) {
   }
 }
 
+bool RingModulator::Settled() const {
+  if (IsFadedOut() || frequency == 0.0 || amount == 0.0) return true;
+  return !CurrentFade().Active() && amountSmoother.Settled(amount);
+}
+
+void RingModulator::AdvanceIdle(long long frames) {
+  if (IsFadedOut() || frequency == 0.0 || amount == 0.0) return;
+  phase = std::fmod(phase + std::fmod(static_cast<double>(frames) * increment, kTwoPi), kTwoPi);
+}
+
 void RingModulator::Process(double* left, double* right, int n) {
   if (IsFadedOut() || frequency == 0.0 || amount == 0.0) return;
   switch (waveform) {

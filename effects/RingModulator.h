@@ -37,6 +37,13 @@ public:
   // leave the signal bit-identical and the oscillator still.
   void Process(double* left, double* right, int n);
 
+  // True when the unit runs the same way on every further block: no fade and
+  // no amount glide in progress (or it does not run).
+  bool Settled() const;
+  // `frames` samples of silence pass without processing: the oscillator
+  // moves on as it would have.
+  void AdvanceIdle(long long frames);
+
   static constexpr double kMaxFrequencyHz = 4000.0;
 
   double maxFrequency = kMaxFrequencyHz; // Hz at frequency 1

@@ -1,5 +1,6 @@
 #include "frame/IPlugVST.h"
 
+#include "frame/DenormalGuard.h"
 #include "frame/HostTable.h"
 #include "frame/IEditorSurface.h"
 
@@ -333,6 +334,7 @@ intptr_t IPlugVST::VSTDispatcher(AEffect* e, int32_t opcode, int32_t index, intp
 }
 
 void IPlugVST::VSTProcess(AEffect* e, float** inputs, float** outputs, int32_t frames) {
+  const DenormalGuard denormals;
   IPlugVST* plug = FromAEffect(e);
   if (!plug) return;
   std::lock_guard<std::recursive_mutex> lock(plug->Mutex());
@@ -341,6 +343,7 @@ void IPlugVST::VSTProcess(AEffect* e, float** inputs, float** outputs, int32_t f
 }
 
 void IPlugVST::VSTProcessReplacing(AEffect* e, float** inputs, float** outputs, int32_t frames) {
+  const DenormalGuard denormals;
   IPlugVST* plug = FromAEffect(e);
   if (!plug) return;
   std::lock_guard<std::recursive_mutex> lock(plug->Mutex());
@@ -350,6 +353,7 @@ void IPlugVST::VSTProcessReplacing(AEffect* e, float** inputs, float** outputs, 
 
 void IPlugVST::VSTProcessDoubleReplacing(AEffect* e, double** inputs, double** outputs,
                                          int32_t frames) {
+  const DenormalGuard denormals;
   IPlugVST* plug = FromAEffect(e);
   if (!plug) return;
   std::lock_guard<std::recursive_mutex> lock(plug->Mutex());

@@ -38,4 +38,7 @@ struct Engine {
   Grindwerk::ADSR filterDisplayEnvelope{"Filter Envelope"};
   EffectChain effects;
   OutputStage output;
+  // Counts parameter changes that reached the engine (any thread, under the
+  // plug-in lock): block processing notices a change by a new count.
+  unsigned long changes = 0;
 };

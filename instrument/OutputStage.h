@@ -28,6 +28,15 @@ public:
   // Clamps to +-0.99 (limit) or +-3.16227, replaces NaN by 0, raises the peaks.
   void ClipAndMeter(double* left, double* right, int n, bool limit);
 
+  // True when none of the stage's smoothers would move on another block with
+  // these targets (saturation counts only while it is on).
+  bool Settled(double bassAmount, double pan, double saturationAmount, double volume,
+               double wet) const {
+    return bass.Settled(bassAmount) && balance.Settled(pan) &&
+           (!(saturationAmount > 0.0) || saturation.Settled(saturationAmount)) &&
+           level.Settled(volume) && mix.Settled(wet);
+  }
+
   void RequestPeakReset() { resetPeaks = true; }
   // Applies a pending peak reset; called at the end of each block.
   void EndBlock();

@@ -196,4 +196,5 @@ void ApplyParameter(Engine& engine, int index, double v) {
   if (index < 0 || index >= kNumParams) return;
   engine.settings[size_t(index)] = v;
   kParameterSetters[index](engine, v);
+  ++engine.changes;
 }

@@ -7,6 +7,7 @@
 // them hold the plug-in lock, so the units and `settings` need no lock.
 #include "frame/IPlugVST.h"
 #include "instrument/Engine.h"
+#include "instrument/IdleWatch.h"
 #include "instrument/NoteQueue.h"
 
 #include <array>
@@ -52,6 +53,24 @@ private:
   void InitParameters();
   // Renders at most the work buffers' length.
   void ProcessPiece(double* left, double* right, int frames);
+  // Ends a skip of the chain (see IdleState).
+  void Resume(bool chainOn, bool bassPath);
+
+  // Silence: after a quiet quarter second with no voice and nothing moving,
+  // the effect chain is skipped until the next note, parameter change or reset.
+  struct IdleState {
+    IdleWatch watch;
+    bool skipping = false;
+    long long skipped = 0;     // frames skipped so far
+    unsigned long changes = 0; // the engine's parameter changes when the skip began
+    unsigned long resets = 0;  // the chain's resets last seen
+    void Wake() {
+      skipping = false;
+      skipped = 0;
+      watch.Restart();
+    }
+  };
+  IdleState idle;
 
   Engine engine;
   NoteQueue noteQueue;

@@ -28,16 +28,16 @@ void Thudmaker::ProcessBlock(double**, double** outputs, int frames) {
 }
 
 void Thudmaker::ProcessPiece(double* left, double* right, int n) {
-  const size_t bytes = sizeof(double) * size_t(n);
-  std::memset(mixLeft.data(), 0, bytes);
-  std::memset(mixRight.data(), 0, bytes);
-  std::memset(bassLayer.data(), 0, bytes);
-  std::memset(bassScratch.data(), 0, bytes);
+  const double* set = engine.settings.data();
+  EffectChain& effects = engine.effects;
+  OutputStage& output = engine.output;
+  const bool chainOn = set[kBypassAllEffects] != 1.0;
+  const bool bassPath = set[kBassLayerToFilter] == 1.0;
 
   // The block's note events first: a voice that falls idle within the block
   // is not free for another note until the next block, so the voices can
   // then render the whole block one after the other.
-  for (int s = 0; s < n; ++s)
+  for (int s = 0; s < n && noteQueue.Pending() > 0; ++s)
     noteQueue.DispatchSample();
   Note* sounding[VoicePool::kNumVoices];
   int count = 0;
@@ -47,6 +47,30 @@ void Thudmaker::ProcessPiece(double* left, double* right, int n) {
     sounding[count++] = &v;
     if (v.DrawsNoise()) ++noisy;
   }
+
+  // Silence: while no voice sounds and nothing changes, the chain is skipped
+  // and the output is exact zeros.
+  if (effects.resets != idle.resets) {
+    idle.resets = effects.resets;
+    idle.watch.SetSampleRate(GetSampleRate());
+    idle.Wake();
+  }
+  if (idle.skipping && (count > 0 || engine.changes != idle.changes)) Resume(chainOn, bassPath);
+  if (idle.skipping) {
+    std::fill(left, left + n, 0.0);
+    std::fill(right, right + n, 0.0);
+    idle.skipped += n;
+    output.EndBlock();
+    noteQueue.EndBlock(n);
+    return;
+  }
+
+  const size_t bytes = sizeof(double) * size_t(n);
+  std::memset(mixLeft.data(), 0, bytes);
+  std::memset(mixRight.data(), 0, bytes);
+  std::memset(bassLayer.data(), 0, bytes);
+  std::memset(bassScratch.data(), 0, bytes);
+
   double* busLeft = mixLeft.data();
   double* busRight = mixRight.data();
   double* bus = bassLayer.data();
@@ -65,13 +89,9 @@ void Thudmaker::ProcessPiece(double* left, double* right, int n) {
   std::memcpy(left, mixLeft.data(), bytes);
   std::memcpy(right, mixRight.data(), bytes);
 
-  const double* set = engine.settings.data();
-  EffectChain& effects = engine.effects;
-  OutputStage& output = engine.output;
-  if (set[kBypassAllEffects] != 1.0) effects.Process(left, right, n);
+  if (chainOn) effects.Process(left, right, n);
   if (set[kOutputSaturation] > 0.0) output.Saturate(left, right, n, set[kOutputSaturation]);
-  if (set[kBassLayerToFilter] == 1.0)
-    effects.ProcessBassLayer(bassLayer.data(), bassScratch.data(), n);
+  if (bassPath) effects.ProcessBassLayer(bassLayer.data(), bassScratch.data(), n);
   output.DryWet(left, right, mixLeft.data(), mixRight.data(), n, set[kDryWet]);
   output.MixBassLayer(left, right, bassLayer.data(), n, set[kBassLayerAmount],
                       set[kBassLayerSolo] == 1.0);
@@ -79,4 +99,33 @@ void Thudmaker::ProcessPiece(double* left, double* right, int n) {
   output.ClipAndMeter(left, right, n, set[kLimitOutput] > 0.0);
   output.EndBlock();
   noteQueue.EndBlock(n);
+
+  // No voice, nothing gliding or fading, the output quiet for long enough:
+  // from the next block on the chain is skipped.
+  const bool calm = count == 0 && effects.Settled(chainOn, bassPath) &&
+                    output.Settled(set[kBassLayerAmount], set[kOutputPan], set[kOutputSaturation],
+                                   set[kOutputVolume], set[kDryWet]);
+  idle.watch.Observe(left, right, n, calm);
+  if (calm && idle.watch.Quiet()) {
+    idle.skipping = true;
+    idle.skipped = 0;
+    idle.changes = engine.changes;
+  }
+}
+
+// Leaves the skip: the chain's oscillators and counters move on by the
+// skipped frames. Its filters hold the alternating residue of their
+// anti-denormal offsets, which repeats every second frame: after an odd
+// number of frames one silent frame runs through the chain.
+void Thudmaker::Resume(bool chainOn, bool bassPath) {
+  const long long frames = idle.skipped;
+  EffectChain& effects = engine.effects;
+  effects.AdvanceIdle(frames - (frames & 1));
+  if (frames & 1) {
+    double l = 0.0, r = 0.0;
+    if (chainOn) effects.Process(&l, &r, 1);
+    double b = 0.0, scratch = 0.0;
+    if (bassPath) effects.ProcessBassLayer(&b, &scratch, 1);
+  }
+  idle.Wake();
 }

@@ -87,7 +87,8 @@ private:
   static double Floor(double v, double floor) { return (v > floor && v <= 1.0) ? v : floor; }
 };
 
-inline void ADSR::Step(int n) {
+// Inlined into the voices' per-frame loop.
+[[gnu::always_inline]] inline void ADSR::Step(int n) {
   totalCount += n;
   // A settled smoother would keep its value: it is not stepped.
   const double decayS = Glide(decaySmoother, decay);
