@@ -57,19 +57,12 @@ inline double SinCycles(double p) {
 }
 
 // sin(2 pi p) of n phases (a fixed count, so that the loop vectorises).
-template <int N> void SinCyclesOf(const double* __restrict p, double* __restrict out) {
-  double largest = 0.0; // NaN is left out: the core keeps it NaN as well
-  for (int i = 0; i < N; ++i) {
-    const double a = std::fabs(p[i]);
-    largest = a > largest ? a : largest;
-  }
-  if (largest < kLargestReducible) {
-    for (int i = 0; i < N; ++i)
-      out[i] = SinCyclesCore(p[i]);
-  } else {
-    for (int i = 0; i < N; ++i)
-      out[i] = SinCycles(p[i]);
-  }
+// Phases beyond 2^50 cycles (centuries of a note at audio rates) read a
+// coarser phase than SinCycles gives them; NaN stays NaN.
+template <int N>
+[[gnu::always_inline]] inline void SinCyclesOf(const double* __restrict p, double* __restrict out) {
+  for (int i = 0; i < N; ++i)
+    out[i] = SinCyclesCore(p[i]);
 }
 
 // sin(x) for x in radians.
@@ -117,6 +110,21 @@ inline double TanRadians(double x) {
   return std::copysign(t, x);
 }
 
+// sin(x) and cos(x) for 0 <= x < pi / 2, each accurate relative to itself
+// (above pi / 4 from the complement, so that the small cosine keeps its
+// digits).
+inline void SinCosRadians(double x, double& s, double& c) {
+  constexpr double kHalfPiLo = 6.123233995736766e-17; // pi / 2 - kHalfPi
+  const bool low = x <= kQuarterPi;
+  const double complement = (kHalfPi - x) + kHalfPiLo; // the subtraction is exact
+  const double w = low ? x : complement;
+  const double z = w * w;
+  const double sine = w * SinOverX(z);
+  const double cosine = CosOfRoot(z);
+  s = low ? sine : cosine;
+  c = low ? cosine : sine;
+}
+
 // atan(t) / t for |t| <= tan(pi / 8), as a polynomial in t^2.
 inline double AtanOverX(double z) {
   double a = -0.017805397205419446;
@@ -133,18 +141,19 @@ inline double AtanOverX(double z) {
   return a * z + 1.0;
 }
 
-// atan(x) for any x (NaN stays NaN).
+// atan(x) for any x (NaN stays NaN), with one division: for |x| above
+// tan(3 pi / 8) as pi/2 + atan(-1/|x|), above tan(pi / 8) as
+// pi/4 + atan((|x| - 1) / (|x| + 1)), each argument within tan(pi / 8).
 inline double Atan(double x) {
-  const double a0 = std::fabs(x);
-  const double inverse = 1.0 / a0;
-  const bool inverted = a0 > 1.0; // atan(a) = pi/2 - atan(1/a)
-  const double a1 = inverted ? inverse : a0;
-  const double moved = (a1 - 1.0) / (a1 + 1.0);
-  const bool shifted = a1 > kTanEighthPi; // atan(a) = pi/4 + atan((a-1)/(a+1))
-  const double a = shifted ? moved : a1;
-  const double r0 = a * AtanOverX(a * a);
-  const double r1 = shifted ? r0 + kQuarterPi : r0;
-  const double r = inverted ? kHalfPi - r1 : r1;
+  constexpr double kTanThreeEighthsPi = 2.414213562373095; // 1 / tan(pi / 8)
+  const double a = std::fabs(x);
+  const bool far = a > kTanThreeEighthsPi;
+  const bool mid = a > kTanEighthPi;
+  const double numerator = far ? -1.0 : (mid ? a - 1.0 : a);
+  const double denominator = far ? a : (mid ? a + 1.0 : 1.0);
+  const double base = far ? kHalfPi : (mid ? kQuarterPi : 0.0);
+  const double t = numerator / denominator;
+  const double r = base + t * AtanOverX(t * t);
   return std::copysign(r, x);
 }
 

@@ -6,6 +6,7 @@
 #include "synth/NoteConstants.h"
 #include "synth/PitchEnvelope.h"
 #include "synth/SoftSaturation.h"
+#include "synth/VectorClones.h"
 #include "synth/WaveformProvider.h"
 
 #include <algorithm>
@@ -73,6 +74,38 @@ namespace {
 template <int N> void PadAfter(double* a, int count, double value) {
   for (int i = count; i < N; ++i)
     a[i] = value;
+}
+
+// A computed shape (1-5) over a whole chunk, the shape chosen outside the loop.
+template <int N>
+[[gnu::always_inline]] inline void ShapesOf(const double* __restrict phase, int index,
+                                            double* __restrict v) {
+  switch (index) {
+  case WaveformProvider::kSawtooth:
+    for (int i = 0; i < N; ++i)
+      v[i] = WaveformProvider::ShapeAt(WaveformProvider::WrappedCycle(phase[i]),
+                                       WaveformProvider::kSawtooth);
+    break;
+  case WaveformProvider::kPulse:
+    for (int i = 0; i < N; ++i)
+      v[i] = WaveformProvider::ShapeAt(WaveformProvider::WrappedCycle(phase[i]),
+                                       WaveformProvider::kPulse);
+    break;
+  case WaveformProvider::kQuadPulse:
+    for (int i = 0; i < N; ++i)
+      v[i] = WaveformProvider::ShapeAt(WaveformProvider::WrappedCycle(phase[i]),
+                                       WaveformProvider::kQuadPulse);
+    break;
+  case WaveformProvider::kOctPulse:
+    for (int i = 0; i < N; ++i)
+      v[i] = WaveformProvider::ShapeAt(WaveformProvider::WrappedCycle(phase[i]),
+                                       WaveformProvider::kOctPulse);
+    break;
+  default:
+    for (int i = 0; i < N; ++i)
+      v[i] = WaveformProvider::Tri(WaveformProvider::WrappedCycle(phase[i]));
+    break;
+  }
 }
 
 // `count` finite steps of a smoother toward `target` into out. A settled
@@ -196,7 +229,7 @@ void Note::RenderFrames(double* outLeft, double* outRight, double* bassBus, int 
 // ---------------------------------------------------------------------------
 // Generation
 
-void Note::GenerateChunk(const BlockSetup& b, Chunk& c, int count) {
+THUD_VECTOR_CLONES void Note::GenerateChunk(const BlockSetup& b, Chunk& c, int count) {
   AdvancePitch(b, c, count);
 
   if (b.noise) {
@@ -234,7 +267,7 @@ void Note::GenerateChunk(const BlockSetup& b, Chunk& c, int count) {
 
 // Records every frame's phases, then advances them by the frame's increment:
 // pitch envelope, tune LFOs and FM; advances the tune LFOs and the FM source.
-void Note::AdvancePitch(const BlockSetup& b, Chunk& c, int count) {
+THUD_VECTOR_CLONES void Note::AdvancePitch(const BlockSetup& b, Chunk& c, int count) {
   const PitchEnvelope* pitch = context->pitchEnvelope;
   if (pitch) {
     // The ratio at the samples elapsed after each frame.
@@ -340,7 +373,8 @@ void Note::AdvancePitch(const BlockSetup& b, Chunk& c, int count) {
 }
 
 // Oscillator k: the mean of its unison copies, each folded by the inversion.
-void Note::GenerateOscillator(const BlockSetup& b, int k, Chunk& c, int count) const {
+THUD_VECTOR_CLONES void Note::GenerateOscillator(const BlockSetup& b, int k, Chunk& c,
+                                                 int count) const {
   const BlockSetup::Oscillator& o = b.osc[k];
   double* sum = c.value[k];
   std::fill(sum, sum + kChunk, 0.0);
@@ -356,9 +390,7 @@ void Note::GenerateOscillator(const BlockSetup& b, int k, Chunk& c, int count) c
     case WaveformProvider::kQuadPulse:
     case WaveformProvider::kOctPulse:
     case WaveformProvider::kTriangle:
-      for (int i = 0; i < count; ++i)
-        v[i] = WaveformProvider::ShapeAt(WaveformProvider::WrappedCycle(phase[i]), o.waveform);
-      PadAfter<kChunk>(v, count, 0.0);
+      ShapesOf<kChunk>(phase, o.waveform, v);
       break;
     case WaveformProvider::kWavescape:
       for (int i = 0; i < count; ++i)
@@ -367,9 +399,8 @@ void Note::GenerateOscillator(const BlockSetup& b, int k, Chunk& c, int count) c
       break;
     default: {
       const double* table = context->provider->TableAt(o.waveform);
-      for (int i = 0; i < count; ++i)
+      for (int i = 0; i < kChunk; ++i)
         v[i] = WaveformProvider::TableValue(table, phase[i]);
-      PadAfter<kChunk>(v, count, 0.0);
       break;
     }
     }
@@ -381,9 +412,10 @@ void Note::GenerateOscillator(const BlockSetup& b, int k, Chunk& c, int count) c
         sum[i] += v[i];
     }
   }
-  const double copies = unisonCount;
+  // The mean: dividing by 1 or 2 is multiplying by 1 or 0.5, exactly.
+  const double share = unisonCount > 1 ? 0.5 : 1.0;
   for (int i = 0; i < kChunk; ++i)
-    sum[i] /= copies;
+    sum[i] *= share;
 }
 
 // Every generated oscillator frame by frame, in the order the noise draws
@@ -431,7 +463,8 @@ int Note::StepEnvelopes(Chunk& c, int frame, int count) {
 
 // Saturation, cutoff from the filter envelope and the LFO, ring modulation,
 // the filter coefficients and the glides of oscillator k, for every frame.
-void Note::PrepareOscillator(const BlockSetup& b, int k, Chunk& c, int count, Voicing& v) {
+THUD_VECTOR_CLONES void Note::PrepareOscillator(const BlockSetup& b, int k, Chunk& c, int count,
+                                                Voicing& v) {
   const BlockSetup::Oscillator& o = b.osc[k];
   // A filter that was not heard is not run; it starts again from rest.
   if (o.lowpass && !lowpassRunning[k]) lowpass[k].Reset();
@@ -512,7 +545,7 @@ void Note::PrepareOscillator(const BlockSetup& b, int k, Chunk& c, int count, Vo
 // The rendered oscillators' filters, frame by frame (their recursions are
 // independent and overlap), blended, scaled by volume and panned into the
 // chunk's left and right in oscillator order.
-void Note::MixOscillators(const BlockSetup& b, Chunk& c, int count) {
+THUD_VECTOR_CLONES void Note::MixOscillators(const BlockSetup& b, Chunk& c, int count) {
   Voicing voicing[kNumOscillators];
   int rendered[kNumOscillators];
   int n = 0;
@@ -537,8 +570,7 @@ void Note::MixOscillators(const BlockSetup& b, Chunk& c, int count) {
       if (!o.highpass) {
         out = lp[j].Run(y, v.q[i], v.feedback[i]) * v.volume[i];
       } else {
-        const HighPassCoefficients<double> hc{v.b0[i], -2.0 * v.b0[i], v.b0[i],
-                                              v.a1[i], v.a2[i],        0.0};
+        const HighPassCoefficients<double> hc{v.b0[i], -2.0 * v.b0[i], v.b0[i], v.a1[i], v.a2[i]};
         if (!o.lowpass) {
           out = highpass[k].Run(y, hc) * v.volume[i];
         } else {

@@ -67,10 +67,7 @@ struct FourPoleLowpass {
 };
 
 // Coefficients of the high-pass below for one sample.
-template <typename T> struct HighPassCoefficients {
-  T b0, b1, b2, a1, a2;
-  T K; // prewarped frequency tan(fc pi)
-};
+template <typename T> struct HighPassCoefficients { T b0, b1, b2, a1, a2; };
 
 template <typename T> class BiquadTweakedButterworthHP {
 public:
@@ -85,6 +82,12 @@ public:
                                                  T lowest = T(0.0001)) {
     return CoefficientsForDamping(cut, Damping(res), highest, lowest);
   }
+  // The cutoff as a share of the sample rate: cut * 0.4785, at least `lowest`.
+  static T Frequency(T cut, T highest, T lowest) {
+    const T fc0 = cut * T(0.5) * highest;
+    const T fc1 = fc0 >= lowest ? fc0 : lowest; // also NaN
+    return fc1 > T(0.5) * highest ? T(0.5) * highest : fc1;
+  }
   // (sqrt(2) - r sqrt(2)) for the resonance used, 0..0.985 (NaN gives 0).
   static T Damping(T res) {
     const T r0 = res >= T(0) ? res : T(0); // also NaN
@@ -93,20 +96,20 @@ public:
   }
   static HighPassCoefficients<T> CoefficientsForDamping(T cut, T damping, T highest = T(0.957),
                                                         T lowest = T(0.0001)) {
-    const T fc0 = cut * T(0.5) * highest;
-    const T fc1 = fc0 >= lowest ? fc0 : lowest; // also NaN
-    const T fc = fc1 > T(0.5) * highest ? T(0.5) * highest : fc1;
-    const T pi = T(3.1415927410125732); // single-precision pi
+    // With K = tan(fc pi) = s / c: norm = 1 / (1 + D + K^2), D = K damping,
+    // is c^2 / (c^2 + damping s c + s^2): one division for all coefficients.
+    double s, co;
+    BlockMath::SinCosRadians(double(Frequency(cut, highest, lowest) * kPi), s, co);
+    const T ss = s * s;
+    const T cc = co * co;
+    const T sc = damping * s * co;
+    const T inverse = T(1) / (cc + sc + ss);
     HighPassCoefficients<T> c;
-    c.K = T(BlockMath::TanRadians(double(fc * pi)));
-    const T d = c.K * damping;
-    const T k2 = c.K * c.K;
-    const T norm = T(1) / (T(1) + d + k2);
-    c.b0 = norm;
-    c.b1 = T(-2) * norm;
-    c.b2 = norm;
-    c.a1 = T(2) * (k2 - T(1)) * norm;
-    c.a2 = (T(1) - d + k2) * norm;
+    c.b0 = cc * inverse;
+    c.b1 = T(-2) * c.b0;
+    c.b2 = c.b0;
+    c.a1 = T(2) * (ss - cc) * inverse;
+    c.a2 = (cc - sc + ss) * inverse;
     return c;
   }
 
@@ -133,11 +136,12 @@ public:
     b2 = c.b2;
     a1 = c.a1;
     a2 = c.a2;
-    K = c.K;
+    K = T(BlockMath::TanRadians(double(Frequency(cut, highestCutoff, lowestCutoff) * kPi)));
     return Run(in, c);
   }
 
   static constexpr T kSqrt2 = T(1.4142135381698608); // single-precision sqrt(2)
+  static constexpr T kPi = T(3.1415927410125732);    // single-precision pi
 
   T highestCutoff = T(0.957); // fraction of the sample rate (times 0.5)
   T lowestCutoff = T(0.0001); // fraction of the sample rate

@@ -12,13 +12,15 @@ namespace Grindwerk {
 constexpr double kSaturationGain = 7.77;                   // ratio per unit of drive
 constexpr double kMinSaturationDrive = 0.1287001287001287; // drive of gain 1
 static_assert(kMinSaturationDrive == 1.0 / kSaturationGain);
-constexpr double kAtanOne = 0.78539816339744830962; // atan(1): full scale maps to 1
+constexpr double kAtanOne = 0.78539816339744830962;    // atan(1): full scale maps to 1
+constexpr double kInvAtanOne = 1.27323954473516268615; // 1 / atan(1)
 
 // x saturated at `drive` (0..1; callers leave x alone at drive 0).
 inline double SoftSaturate(double x, double drive) {
-  // Evaluated left to right: ((atan(x) / atan(1)) * drive) * 7.77.
+  // Evaluated left to right: ((atan(x) / atan(1)) * drive) * 7.77, the
+  // division as a product with the reciprocal (within a unit in the last place).
   const double y =
-      BlockMath::Atan(x) / kAtanOne * std::max(drive, kMinSaturationDrive) * kSaturationGain;
+      BlockMath::Atan(x) * kInvAtanOne * std::max(drive, kMinSaturationDrive) * kSaturationGain;
   return std::clamp(y, -1.0, 1.0);
 }
 

@@ -26,8 +26,8 @@ public:
   static constexpr double kGeneratedPeak = 0.98777;
   static constexpr double kUserPeak = 0.998777;
   static constexpr double kBuiltInUserPeak = 0.997;
-  // Phases beyond this are reduced by the library's fmod.
-  static constexpr double kLargestWholePhase = 4503599627370496.0; // 2^52
+  // Phases beyond this hold no fraction.
+  static constexpr double kLargestWholePhase = 2251799813685248.0; // 2^51
   // A table position beyond this (or not finite) reads 0.
   static constexpr double kMaxTablePosition = 2147483647.0;
 
@@ -112,10 +112,16 @@ public:
   double ValueAt(double phase, int index) const;
 
   // The pieces of ValueAt, for loops that evaluate one waveform many times.
-  // fmod(p, 1): the signed fractional part of a phase.
+  // fmod(p, 1): the signed fractional part of a phase, exact, without a
+  // branch (so that loops over it vectorise). Phases beyond 2^51 cycles hold
+  // no fraction here.
   static double FractionalCycle(double p) {
-    if (!(std::fabs(p) < kLargestWholePhase)) return std::fmod(p, 1.0);
-    return p - static_cast<double>(static_cast<long long>(p)); // exact
+    const double nearest = BlockMath::RoundToInteger(p);
+    // trunc(p): the nearest integer, one step toward 0 where it lies beyond p.
+    const double step = std::copysign(1.0, p);
+    const double whole = std::fabs(nearest) > std::fabs(p) ? nearest - step : nearest;
+    const double fraction = p - whole;
+    return std::fabs(p) < kLargestWholePhase ? fraction : std::copysign(0.0, p) * (p - p);
   }
   // The computed shapes 1-5 at a phase already wrapped into [0, 1).
   static double ShapeAt(double u, int index) {
@@ -147,8 +153,10 @@ public:
   // that is not finite).
   static double TableValue(const double* table, double p) {
     const double x = FractionalCycle(p) * kTableSize;
-    if (!(std::fabs(x) < kMaxTablePosition)) return 0.0;
-    return table[static_cast<int>(x) & (kTableSize - 1)];
+    const bool inside = std::fabs(x) < kMaxTablePosition;
+    const double position = inside ? x : 0.0;
+    const double v = table[static_cast<int>(position) & (kTableSize - 1)];
+    return inside ? v : 0.0;
   }
 
   // Complement of each half-wave toward +-1: v > 0 -> 1 - v, v < 0 -> -1 - v.

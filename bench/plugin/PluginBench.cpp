@@ -1,6 +1,7 @@
 // The whole instrument loaded as a host loads it: blocks of 512 frames at
 // 44100 Hz with N voices held, effects on. items/s divided by 44100 is the
 // real-time factor (seconds of audio per CPU second).
+#include "bench/plugin/BenchPlugin.h"
 #include "frame/VstAbi.h"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +17,7 @@ intptr_t Host(vst::AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
 }
 
 void HeldVoices(benchmark::State& state) {
-  void* lib = dlopen(THUD_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+  void* lib = dlopen(benchplug::PluginPath(), RTLD_NOW | RTLD_LOCAL);
   if (!lib) {
     state.SkipWithError("cannot load the plug-in");
     return;
