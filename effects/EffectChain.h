@@ -25,9 +25,10 @@ public:
   // layer's path) runs the same way on every further block: no fade, glide or
   // smoother on its way.
   bool Settled(bool mainPath, bool bassPath) const;
-  // `frames` samples of silence pass without processing: the oscillators and
-  // counters that run on silence move on as they would have. The filters'
-  // anti-denormal offsets keep their phase only over an even count.
+  // An even number of frames of silence passes without processing: the
+  // oscillators and counters that run on silence move on as they would have.
+  // The filters hold only the residue of their alternating anti-denormal
+  // offsets, which repeats every second frame: they stay as they are.
   void AdvanceIdle(long long frames);
 
   Grindwerk::FilterUnit mainFilter, bassFilter;

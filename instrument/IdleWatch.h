@@ -10,6 +10,8 @@ public:
   static constexpr double kQuietSeconds = 0.25; // longer than a period of the lowest cutoffs
   static constexpr double kQuietLevel = 1e-6;   // -120 dB: the output without its residue
   static constexpr double kResidueLevel = 1e-5; // -100 dB: every output sample
+  // Silence run through the chain on waking, so that its filters settle.
+  static constexpr double kRerunSeconds = 0.1;
 
   // Hz; the quiet has to last kQuietSeconds.
   void SetSampleRate(double rate);

@@ -55,6 +55,8 @@ private:
   void ProcessPiece(double* left, double* right, int frames);
   // Ends a skip of the chain (see IdleState).
   void Resume(bool chainOn, bool bassPath);
+  // Resumes a skipped chain with the current settings (before a change).
+  void WakeChain();
 
   // Silence: after a quiet quarter second with no voice and nothing moving,
   // the effect chain is skipped until the next note, parameter change or reset.

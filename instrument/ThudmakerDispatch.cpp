@@ -16,6 +16,7 @@ void Thudmaker::ParameterChanged(int index) {
   std::lock_guard<std::recursive_mutex> lock(Mutex());
   const IParam* p = GetParam(index);
   if (!p) return;
+  WakeChain(); // a skipped chain resumes before the value reaches its unit
   // The value goes into `settings` and to the unit it feeds. The editor's
   // value read-outs follow here once an editor surface exists.
   ApplyParameter(engine, index, p->Value());

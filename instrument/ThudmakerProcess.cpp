@@ -113,19 +113,38 @@ void Thudmaker::ProcessPiece(double* left, double* right, int n) {
   }
 }
 
-// Leaves the skip: the chain's oscillators and counters move on by the
-// skipped frames. Its filters hold the alternating residue of their
-// anti-denormal offsets, which repeats every second frame: after an odd
-// number of frames one silent frame runs through the chain.
+void Thudmaker::WakeChain() {
+  if (!idle.skipping) return;
+  const double* set = engine.settings.data();
+  Resume(set[kBypassAllEffects] != 1.0, set[kBassLayerToFilter] == 1.0);
+}
+
+// Leaves the skip. The chain's oscillators and counters move on by the
+// skipped frames but the last tenth of a second (made even), which runs
+// through the chain as silence (its output unused): the filters, whose states
+// hold only the residue of their anti-denormal offsets, then stand where they
+// would have stood had the chain run all along, in step with the oscillators.
 void Thudmaker::Resume(bool chainOn, bool bassPath) {
-  const long long frames = idle.skipped;
   EffectChain& effects = engine.effects;
-  effects.AdvanceIdle(frames - (frames & 1));
-  if (frames & 1) {
-    double l = 0.0, r = 0.0;
-    if (chainOn) effects.Process(&l, &r, 1);
-    double b = 0.0, scratch = 0.0;
-    if (bassPath) effects.ProcessBassLayer(&b, &scratch, 1);
+  const long long frames = idle.skipped;
+  long long rerun =
+      std::min(frames, static_cast<long long>(GetSampleRate() * IdleWatch::kRerunSeconds));
+  rerun += (frames - rerun) & 1; // the frames left out come in pairs
+  effects.AdvanceIdle(frames - rerun);
+  const long long capacity = static_cast<long long>(mixLeft.size());
+  for (long long done = 0; done < rerun && capacity > 0;) {
+    const int n = static_cast<int>(std::min(capacity, rerun - done));
+    const size_t bytes = sizeof(double) * size_t(n);
+    if (chainOn) {
+      std::memset(mixLeft.data(), 0, bytes);
+      std::memset(mixRight.data(), 0, bytes);
+      effects.Process(mixLeft.data(), mixRight.data(), n);
+    }
+    if (bassPath) {
+      std::memset(bassLayer.data(), 0, bytes);
+      effects.ProcessBassLayer(bassLayer.data(), bassScratch.data(), n);
+    }
+    done += n;
   }
   idle.Wake();
 }
