@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <mutex>
 
 namespace Grindwerk {
 
@@ -77,13 +79,45 @@ void CopyBuiltInUserTables(double* dst) {
           kBuiltInUserWaveforms[n][k] / kPcmFullScale * WaveformProvider::kBuiltInUserPeak;
 }
 
+// The built-in user waveforms as they ship (peak 0.997), shared while any
+// provider holds them (an unbuilt one; a build moves on to its folder's set).
+std::shared_ptr<const std::vector<double>> BuiltInUserTables() {
+  static std::mutex lock;
+  static std::weak_ptr<const std::vector<double>> shared;
+  std::lock_guard<std::mutex> guard(lock);
+  std::shared_ptr<const std::vector<double>> set = shared.lock();
+  if (!set) {
+    auto t = std::make_shared<std::vector<double>>(
+        static_cast<size_t>(WaveformProvider::kUserTableCount) * WaveformProvider::kTableSize);
+    CopyBuiltInUserTables(t->data());
+    set = t;
+    shared = set;
+  }
+  return set;
+}
+
+// Slot of each table index 0..20 in the generated set (-1: a computed shape
+// without a table).
+constexpr int kSlots[WaveformProvider::kFirstUserIndex] = {0, -1, -1, -1, -1, -1, -1, 1,  2,  3, 4,
+                                                           5, 6,  7,  8,  9,  10, 11, -1, 12, 13};
+constexpr int kGeneratedSlots = 14;
+
+// Tables already loaded, by waveform folder: every provider of the process
+// that builds from the same folder shares one set. Construction only.
+std::mutex& UserTableLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::map<std::string, std::shared_ptr<const std::vector<double>>>& UserTableCache() {
+  static std::map<std::string, std::shared_ptr<const std::vector<double>>> cache;
+  return cache;
+}
+
+const double kZeroTable[WaveformProvider::kTableSize] = {};
+
 } // namespace
 
-WaveformProvider::WaveformProvider()
-    : tables(static_cast<size_t>(kFirstUserIndex) * kTableSize, 0.0),
-      userTables(static_cast<size_t>(kUserTableCount) * kTableSize, 0.0), scratch(kTableSize, 0.0) {
-  CopyBuiltInUserTables(userTables.data());
-}
+WaveformProvider::WaveformProvider() : userTables(BuiltInUserTables()) {}
 
 std::string WaveformProvider::WaveformFolder() const {
   std::string folder = basePath;
@@ -91,8 +125,48 @@ std::string WaveformProvider::WaveformFolder() const {
   return folder + folderName + '/';
 }
 
+// The generated tables (by slot, see kSlots) and the generator's state after them:
+// built once per process, on the thread that first builds a provider.
+struct WaveformProvider::Generated {
+  std::vector<double> tables;
+  std::uint32_t randomState = 0;
+};
+
+const WaveformProvider::Generated& WaveformProvider::SharedGenerated() {
+  static const Generated generated = [] {
+    Generated g;
+    g.tables.assign(static_cast<size_t>(kGeneratedSlots) * kTableSize, 0.0);
+    Generate(g.tables.data());
+    g.randomState = RandomState();
+    return g;
+  }();
+  return generated;
+}
+
 void WaveformProvider::BuildTables() {
+  const Generated& generated = SharedGenerated();
+  tables = generated.tables.data();
+  // The calling thread's generator ends where generating the tables left it.
+  RandomSeed(generated.randomState);
+
+  // Every build starts from the built-in user waveforms, so an instance sees
+  // the same user tables whatever an earlier build loaded; a folder already
+  // loaded in this process is not read again.
+  const std::string folder = WaveformFolder();
+  {
+    std::lock_guard<std::mutex> lock(UserTableLock());
+    auto found = UserTableCache().find(folder);
+    if (found != UserTableCache().end()) {
+      userTables = found->second;
+      return;
+    }
+  }
+  LoadUserWaveforms();
+}
+
+void WaveformProvider::Generate(double* all) {
   RandomSeed(kTableSeed);
+  auto Table = [all](int index) { return all + static_cast<size_t>(kSlots[index]) * kTableSize; };
   double* sine = Table(kSine);
   double* noize = Table(kNoize);
   double* lq1 = Table(kLqNoize1);
@@ -160,13 +234,6 @@ void WaveformProvider::BuildTables() {
     garden[i] =
         std::sin(4.0 * kPi * t) * s1sq * s1sq + 0.25 * (1.0 - s1) * std::sin(12.0 * kPi * t);
   }
-  std::fill(scratch.begin(), scratch.end(), 0.0);
-
-  // Every build starts from the built-in user waveforms, so an instance sees
-  // the same user tables whatever an earlier build loaded.
-  CopyBuiltInUserTables(userTables.data());
-  LoadUserWaveforms();
-
   for (int index : kGeneratedIndices)
     NormalizePeak(kGeneratedPeak, kTableSize, Table(index));
 }
@@ -176,12 +243,17 @@ void WaveformProvider::LoadUserWaveforms() {
   static const char* const kFiles[] = {"user01.raw", "user02.raw", "user03.raw", "user04.raw",
                                        "user05.raw", "user06.raw", "user07.raw", "user08.raw",
                                        "user09.raw", "user10.raw"};
+  auto set = std::make_shared<std::vector<double>>(*BuiltInUserTables());
+  auto table = [&set](int n) { return set->data() + static_cast<size_t>(n - 1) * kTableSize; };
   for (int n = 1; n <= 10; ++n)
-    LoadWaveformFile(folder + kFiles[n - 1], MutableUserTable(n));
+    LoadWaveformFile(folder + kFiles[n - 1], table(n));
   for (int n = 11; n <= 13; ++n)
-    LoadWaveformFile(folder + kFiles[9], MutableUserTable(n));
+    LoadWaveformFile(folder + kFiles[9], table(n));
   for (int n = 1; n <= 13; ++n)
-    NormalizePeak(kUserPeak, kTableSize, MutableUserTable(n));
+    NormalizePeak(kUserPeak, kTableSize, table(n));
+  userTables = set;
+  std::lock_guard<std::mutex> lock(UserTableLock());
+  UserTableCache()[folder] = set;
 }
 
 bool WaveformProvider::LoadWaveformFile(const std::string& path, double* table) {
@@ -207,7 +279,7 @@ bool WaveformProvider::LoadRaw(const std::string& path, double* table) {
     }
   } else {
     const int count = static_cast<int>(size / 8);
-    std::fill(scratch.begin(), scratch.end(), 0.0);
+    std::vector<double> scratch(kTableSize, 0.0);
     int read = 0;
     for (; read < count; ++read) {
       if (!file.read(reinterpret_cast<char*>(bytes), 8)) break;
@@ -250,7 +322,7 @@ bool WaveformProvider::LoadWav(const std::string& path, double* table) {
     }
   }
   if (count < kTableSize) {
-    std::copy(table, table + kTableSize, scratch.begin());
+    const std::vector<double> scratch(table, table + kTableSize);
     Resample(scratch.data(), count, table);
   }
   return true;
@@ -302,8 +374,8 @@ const double* WaveformProvider::TableAt(int index) const {
   if (index >= kFirstUserIndex && index < kWaveformCount)
     return UserTable(index - kFirstUserIndex + 1);
   if ((index >= kNoize && index <= kBrickBreaker) || index == kGeoChirp || index == kWaveGarden)
-    return &tables[static_cast<size_t>(index) * kTableSize];
-  return &tables[0];
+    return tables ? tables + static_cast<size_t>(kSlots[index]) * kTableSize : kZeroTable;
+  return tables ? tables : kZeroTable;
 }
 
 const double* WaveformProvider::TableFor(double selector) const {

@@ -10,6 +10,7 @@
 #include "synth/BlockMath.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,10 @@ public:
     kWaveGarden = 20,
   };
 
-  // Allocates every table (zeroed) and the user tables (holding the built-in
-  // user waveforms). Does not generate the computed tables.
+  // Holds the built-in user waveforms; the generated tables read 0 until
+  // BuildTables. Every table lives once per process and is read-only: the
+  // generated ones, the built-in user set and each folder's loaded set are
+  // shared by every provider.
   WaveformProvider();
   ~WaveformProvider() = default;
   WaveformProvider(const WaveformProvider&) = delete;
@@ -71,14 +74,19 @@ public:
   // Full folder path with trailing separator: base + "/waveforms/".
   std::string WaveformFolder() const;
 
-  // Seeds the calling thread's random generator with 1500, fills the built-in
-  // tables, restores the built-in user tables and loads the user files, then
-  // normalises the generated tables to peak 0.98777.
+  // Attaches the generated tables (generated, with the calling thread's
+  // random generator seeded with 1500, and normalised to peak 0.98777 the
+  // first time in the process) and leaves the thread's generator where
+  // generating them leaves it; attaches the user tables of the waveform
+  // folder (loaded the first time the process builds from that folder).
+  // Construction only: may allocate and read files.
   void BuildTables();
 
   // Loads "user01.raw".."user10.raw" into user tables 1..10 and "user10.raw"
-  // again into tables 11..13; then normalises tables 1..13 to peak 0.998777.
-  // Missing or unreadable files leave their table unchanged.
+  // again into tables 11..13, starting from the built-in waveforms; then
+  // normalises tables 1..13 to peak 0.998777. Missing or unreadable files
+  // leave their table unchanged. The set becomes this provider's and the
+  // folder's for later builds in the process.
   void LoadUserWaveforms();
 
   // Reads one waveform file into a 4096-entry table. A path containing ".wav"
@@ -101,8 +109,9 @@ public:
   // table 1..15 for 21-35, the sine table otherwise.
   const double* TableFor(double selector) const;
   const double* TableAt(int index) const;
-  const double* UserTable(int n) const { return &userTables[(n - 1) * kTableSize]; } // n 1..15
-  double* MutableUserTable(int n) { return &userTables[(n - 1) * kTableSize]; }
+  const double* UserTable(int n) const { // n 1..15
+    return userTables->data() + static_cast<size_t>(n - 1) * kTableSize;
+  }
 
   // Oscillator value at `phase` cycles (any real value) for a selector.
   // "WhiteNoize" draws from the calling thread's random generator.
@@ -188,17 +197,20 @@ public:
   }
 
 private:
-  double* Table(int index) { return &tables[index * kTableSize]; }
+  struct Generated;
+  static const Generated& SharedGenerated();
+  // Fills the generated set (the tables of indices 0-20 by slot) and
+  // normalises the generated ones.
+  static void Generate(double* all);
   bool LoadRaw(const std::string& path, double* table);
   bool LoadWav(const std::string& path, double* table);
 
   std::string folderName = "waveforms";
   std::string basePath;
   // Tables by waveform index 0..20 (index 0 holds the sine table; the slots of
-  // computed shapes 1-6 and 18 are unused).
-  std::vector<double> tables;
-  std::vector<double> userTables; // 15 x 4096
-  std::vector<double> scratch;    // 4096, used while loading files
+  // computed shapes 1-6 and 18 are unused); null before BuildTables.
+  const double* tables = nullptr;
+  std::shared_ptr<const std::vector<double>> userTables; // 15 x 4096
 };
 
 } // namespace Grindwerk
