@@ -1,5 +1,6 @@
 #include "instrument/Thudmaker.h"
 
+#include "instrument/EditorParts.h"
 #include "instrument/ModulePath.h"
 #include "presets/FactoryBank.h"
 #include "presets/PresetFiles.h"
@@ -8,11 +9,12 @@
 
 #include <mutex>
 
-Thudmaker::Thudmaker(vst::HostCallback callback)
+Thudmaker::Thudmaker(vst::HostCallback callback, const EditorSurfaceFactory& makeSurface)
     : IPlugVST(callback, kNumParameters, kChannelIO, kNumPrograms, kEffectName, "", kVendorName,
                kVersion, kUniqueId, true, true) {
   std::lock_guard<std::recursive_mutex> lock(Mutex());
   InitParameters();
+  CreateEditor(makeSurface);
   voiceContext.settings = settings.data();
   voiceContext.pitchEnvelope = &pitchEnvelope;
   voiceContext.provider = &provider;

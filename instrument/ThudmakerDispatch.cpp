@@ -40,6 +40,7 @@ void Thudmaker::ParameterChanged(int index) {
     VoiceParameterChanged(index, v);
   else
     EffectParameterChanged(index, v);
+  UpdateEditor(index);
 }
 
 void Thudmaker::VoiceParameterChanged(int index, double v) {
