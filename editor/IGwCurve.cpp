@@ -7,7 +7,7 @@
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-constexpr float kCoordinateLimit = 100000.0f; // keeps unclamped samples in int range
+constexpr float kCoordinateLimit = 100000.0f; // keeps unclamped samples in the int range
 } // namespace
 
 IGwCurve::IGwCurve(IPlugBase* owner, const double* values, int points, bool grey,
@@ -32,8 +32,11 @@ bool IGwCurve::Draw(IGraphics* surface) {
     const float fy = float(rect.T + centre - scale * s);
     const float fx = float(rect.L + (double(i) / count) * width);
     // A huge sample (clamp off) is held far outside the surface.
-    const int y = int(std::clamp(fy, -kCoordinateLimit, kCoordinateLimit));
+    int y = int(std::clamp(fy, -kCoordinateLimit, kCoordinateLimit));
     const int x = int(fx);
+    // The line stays inside the display: a sample at the bottom of the scale
+    // (y = bottom, one row past the rectangle) is drawn on its last row.
+    y = std::clamp(y, rect.T, rect.B - 1);
     if (i == 0) {
       px = x;
       py = y;

@@ -2,9 +2,9 @@
 // A curve display: `count` samples (owned by the instrument) drawn as a
 // polyline of one-pixel lines across the control, point i at x = left +
 // (i / count) width and y = top + centre - scale s_i, samples clamped to
-// [-1, 1]. White, or with the gradient flag a grey that rises from 100 at the
-// ends to 255 in the middle. The instrument refills the samples and sets the
-// needs-redraw flag; the next idle refresh marks the display dirty.
+// [-1, 1], never drawn outside the control's rectangle. White, or with the gradient flag a grey
+// that rises from 100 at the ends to 255 in the middle. The instrument refills the samples and sets
+// the needs-redraw flag; the next idle refresh marks the display dirty.
 //
 // Threads: drawn on the user-interface thread; the flag may be set under the
 // plug-in lock from the thread that changed a parameter.
