@@ -502,7 +502,8 @@ void BuildTranspose(Builder& b) {
   b.Switch(kKickDrumMode, 498, 603, 1306);
   b.Text("Global Transpose", Rect(468, 512, 588, 528));
   b.Text("Note Base Freq.", Rect(483, 582, 573, 598));
-  b.parts.note = b.Add(new IGwNoteText(&b.plug, Style(1), Rect(483, 636, 573, 652), "0.0 Hz (-)"));
+  // As wide as the section: "50175.4Hz [G10]" for the highest note, transposed up.
+  b.parts.note = b.Add(new IGwNoteText(&b.plug, Style(1), Rect(474, 636, 582, 652), "0.0 Hz (-)"));
 }
 
 void BuildBassLayer(Builder& b) {
@@ -556,7 +557,8 @@ void BuildDistortion(Builder& b) {
                IGwModeSwitch::kNext);
   b.Switch(kDistoLoudness, 618, 386, 1209);
   b.Knobs(kDistortionKnobs);
-  p.distortionType = b.Text("distortion", Rect(486, 401, 596, 417), 2);
+  // Below the arrows the type name has room up to the amount knob's label.
+  p.distortionType = b.Text("distortion", Rect(486, 401, 616, 417), 2);
   p.interpolation = b.Text("interpolation", Rect(683, 369, 793, 385), 2);
   b.Labels(kDistortionLabels);
   p.bitDepth = b.Text("64 bit", Rect(470, 464, 530, 480));
