@@ -139,8 +139,8 @@ TEST_P(EmbeddedImageTest, DecodesAtLayoutSizeWithWholeFrames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EmbeddedImageTest, testing::ValuesIn(kImages),
-                         [](const testing::TestParamInfo<ImageCase>& info) {
-                           return "Image" + std::to_string(info.param.number);
+                         [](const testing::TestParamInfo<ImageCase>& param) {
+                           return "Image" + std::to_string(param.param.number);
                          });
 
 TEST(EmbeddedImages, TwoNumbersOfOneFileShareTheBytes) {
