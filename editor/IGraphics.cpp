@@ -46,6 +46,7 @@ struct FontEntry {
 };
 
 struct FontCache {
+  FontCache() { LICE_InitFontSystem(); } // the font library outlives the cache
   std::mutex lock;
   std::vector<FontEntry> entries;
 };
