@@ -6,6 +6,9 @@
 #include "host/PluginState.h"
 #include "host/PngWriter.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -23,7 +26,7 @@ const char* const kSnapshotUsage =
     "  --plugin PATH           plug-in to load (default: beside this program)\n"
     "  --program N|NAME        select a program by number or by exact name\n"
     "  --preset FILE           load a preset text file first\n"
-    "  -o, --output DIR        folder for the pictures (must exist)\n"
+    "  -o, --output DIR        folder for the pictures (made if its parent exists)\n"
     "  -h, --help              print this text\n";
 
 struct SnapshotOptions {
@@ -101,6 +104,8 @@ int RunSnapshot(int argc, const char* const* argv) {
   const int width = rect->right - rect->left, height = rect->bottom - rect->top;
   if (width <= 0 || height <= 0) throw HostError("the plug-in gives an empty editor size");
 
+  if (::mkdir(options.outputDir.c_str(), 0777) != 0 && errno != EEXIST)
+    throw HostError("cannot write '" + options.outputDir + "': no such folder");
   static const char* const kPages[] = {"synth", "about"};
   const std::string dir =
       options.outputDir.back() == '/' ? options.outputDir : options.outputDir + "/";

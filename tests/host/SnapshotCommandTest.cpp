@@ -27,9 +27,9 @@ std::pair<uint32_t, uint32_t> PngSize(const std::string& bytes) {
 
 TEST(HostSnapshot, WritesBothPagesOfAProgram) {
   ScratchDir dir;
-  const RunResult run = RunHost({"snapshot", "--program", "5", "-o", dir.Path("")});
+  const RunResult run = RunHost({"snapshot", "--program", "5", "-o", dir.Path("pictures")});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  for (const char* page : {"synth.png", "about.png"}) {
+  for (const char* page : {"pictures/synth.png", "pictures/about.png"}) {
     ASSERT_TRUE(FileExists(dir.Path(page))) << page;
     EXPECT_EQ(PngSize(ReadFile(dir.Path(page))), std::make_pair(1024u, 760u)) << page;
   }
@@ -62,7 +62,7 @@ TEST(HostSnapshot, Refusals) {
   };
   const Case cases[] = {
       {{"snapshot"}, "-o DIR"},
-      {{"snapshot", "-o", dir.Path("missing/")}, "cannot write"},
+      {{"snapshot", "-o", dir.Path("missing/deeper/")}, "cannot write"},
       {{"snapshot", "--program", "999", "-o", dir.Path("")}, "out of range"},
       {{"snapshot", "--program", "1", "--preset", "x.gw", "-o", dir.Path("")}, "exclude"},
       {{"snapshot", "--tail", "1", "-o", dir.Path("")}, "unknown option"},
