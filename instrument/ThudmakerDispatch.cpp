@@ -35,4 +35,7 @@ void Thudmaker::ResetProcessing() {
     if (n.BufferLength() < block) n.AllocateBuffers(block);
   }
   engine.effects.Reset(rate, block);
+  // Read-outs in hertz follow the new rate.
+  UpdateEditor(kSampleRateReduction);
+  UpdateEditor(kFilterCutoff);
 }

@@ -173,7 +173,7 @@ TEST_F(EditorLayout, OwnControlsAtTheirPlaces) {
     bound.insert(g.GetControl(i)->ParamIdx());
   for (IGwModeSwitch* m : ControlsOf<IGwModeSwitch>(g))
     bound.insert(m->SteppedParam());
-  for (int p = 0; p < kNumParameters; ++p)
+  for (int p = 0; p < Grindwerk::kNumParams; ++p)
     EXPECT_TRUE(bound.count(p)) << "no control for parameter " << p;
   for (IKnobMultiControl* k : ControlsOf<IKnobMultiControl>(g))
     EXPECT_EQ(k->Gearing(), 4.0);

@@ -235,15 +235,18 @@ TEST(EditorReadouts, NoteSyncAndPeak) {
   IGwMaxLevelText* level = ControlsOf<IGwMaxLevelText>(g).front();
   EXPECT_STRNE(level->GetText(), "MAX LEVEL: -oo dB");
 
-  // Sync: twice the note, written to "Ring Freq" without telling the host.
+  // Sync: twice the note, written to "Ring Freq" as an editor edit, so the
+  // host's automation (and a saved project) follows the sound.
   HostLog().clear();
   g.OnPress(830, 310, MouseMods(true));
   g.OnRelease(830, 310, MouseMods());
   EXPECT_NEAR(plug.GetParam(kRingFreq)->Value(), 1760.0 / 4000, 1e-12);
   EXPECT_NEAR(plug.Effects().ringModulator.frequency, 1760.0 / 4000, 1e-12);
   EXPECT_NEAR(FindBound<IKnobMultiControl>(g, kRingFreq)->GetValue(), 1760.0 / 4000, 1e-12);
+  int automations = 0;
   for (const HostCall& c : HostLog())
-    EXPECT_NE(c.opcode, 0) << "the host heard of the sync";
+    if (c.opcode == 0 && c.index == kRingFreq) ++automations;
+  EXPECT_EQ(automations, 1) << "the host hears of the sync once";
 
   // Reset: the meter is cleared at the end of the next block.
   g.OnPress(450, 684, MouseMods(true));

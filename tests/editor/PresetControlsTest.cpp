@@ -47,8 +47,8 @@ protected:
         automated.push_back(log[i].index);
         EXPECT_NEAR(log[i].value, Plug().GetParam(log[i].index)->GetNormalized(), 1e-6);
       }
-    ASSERT_EQ(automated.size(), size_t(kNumParameters));
-    for (int p = 0; p < kNumParameters; ++p)
+    ASSERT_EQ(automated.size(), size_t(Grindwerk::kNumParams));
+    for (int p = 0; p < Grindwerk::kNumParams; ++p)
       EXPECT_EQ(automated[size_t(p)], p);
   }
 
@@ -178,7 +178,7 @@ TEST_F(PresetControls, SaveThenLoadGivesTheSameState) {
   ASSERT_EQ(e.surface->chooserActions.back(), IFileSelectorControl::kFileOpen);
   EXPECT_TRUE(ControlsOf<IGwFileSelector>(G())[0]->LastResult());
   const std::vector<double> loaded = Normalized(Plug());
-  for (int i = 0; i < kNumParameters; ++i)
+  for (int i = 0; i < Grindwerk::kNumParams; ++i)
     EXPECT_NEAR(loaded[size_t(i)], saved[size_t(i)], 1e-6) << "parameter " << i;
   EXPECT_STREQ(Plug().ProgramName(9), "Round Trip");
   // The controls followed the load.
