@@ -59,10 +59,12 @@ private:
     Redraw(curve);
   }
   static void VolumeEnvelope(Thudmaker& plug, EditorParts& parts, int, double) {
-    Envelope(plug.engine.volumeDisplayEnvelope, parts.volumeTimes, parts.volume.data(), parts.volumeCurve);
+    Envelope(plug.engine.volumeDisplayEnvelope, parts.volumeTimes, parts.volume.data(),
+             parts.volumeCurve);
   }
   static void FilterEnvelope(Thudmaker& plug, EditorParts& parts, int, double) {
-    Envelope(plug.engine.filterDisplayEnvelope, parts.filterTimes, parts.filter.data(), parts.filterCurve);
+    Envelope(plug.engine.filterDisplayEnvelope, parts.filterTimes, parts.filter.data(),
+             parts.filterCurve);
   }
 
   static void PitchEnvelope(Thudmaker& plug, EditorParts& parts, int, double) {
