@@ -1,10 +1,16 @@
 #pragma once
-// PNG images to and from raster bitmaps.
+// PNG images to and from raster bitmaps. Any thread; each call allocates only
+// its own result.
 #include "editor/LiceBitmap.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+// Images larger than this in either direction, or with more pixel bytes, are
+// refused before any pixel memory is allocated.
+constexpr uint32_t kLicePngMaxDimension = 65535;
+constexpr uint64_t kLicePngMaxPixelBytes = uint64_t(256) << 20;
 
 // Decodes a PNG held in memory into a new bitmap (bytes B, G, R, A; images
 // without alpha come out opaque). Null for a short input, a bad signature or

@@ -1,6 +1,12 @@
 // The instrument's editor: creating and attaching it, what its own controls
 // ask of the instrument, and drawing a page without a window.
+#ifdef _WIN32
+#include "editor/IGraphicsWin.h"
+using PlatformGraphics = IGraphicsWin;
+#else
 #include "editor/IGraphicsLinux.h"
+using PlatformGraphics = IGraphicsLinux;
+#endif
 #include "editor/IGwFormat.h"
 #include "editor/LiceBitmap.h"
 #include "instrument/EditorParts.h"
@@ -13,7 +19,7 @@
 
 void Thudmaker::CreateEditor(const EditorSurfaceFactory& makeSurface) {
   auto parts = std::make_unique<EditorParts>();
-  parts->surface = makeSurface ? makeSurface(this) : std::make_unique<IGraphicsLinux>(this);
+  parts->surface = makeSurface ? makeSurface(this) : std::make_unique<PlatformGraphics>(this);
   if (!parts->surface) return;
   BuildEditorLayout(*this, *parts);
   editor = std::move(parts);
