@@ -6,7 +6,7 @@
 #include "host/PluginState.h"
 #include "host/PngWriter.h"
 
-#include <sys/stat.h>
+#include "host/HostPlatform.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -104,7 +104,8 @@ int RunSnapshot(int argc, const char* const* argv) {
   const int width = rect->right - rect->left, height = rect->bottom - rect->top;
   if (width <= 0 || height <= 0) throw HostError("the plug-in gives an empty editor size");
 
-  if (::mkdir(options.outputDir.c_str(), 0777) != 0 && errno != EEXIST)
+  const int error = CreateFolder(options.outputDir);
+  if (error != 0 && error != EEXIST)
     throw HostError("cannot write '" + options.outputDir + "': no such folder");
   static const char* const kPages[] = {"synth", "about"};
   const std::string dir =

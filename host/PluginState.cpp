@@ -2,18 +2,19 @@
 
 #include "host/ChunkCheck.h"
 #include "host/HostError.h"
+#include "host/HostPlatform.h"
 #include "host/Numbers.h"
 #include "host/ParameterTexts.h"
 #include "host/PresetCheck.h"
 #include "host/Warn.h"
 #include "presets/ZidEVorodProgram.h"
+#include "synth/Utf8File.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 
 namespace thudhost {
 
@@ -29,13 +30,12 @@ int32_t ChunkIndex(ChunkKind kind) {
 
 std::vector<char> ReadFileBytes(const std::string& path, const std::string& what,
                                 bool emptyAllowed) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0)
-    throw HostError("cannot read " + what + " '" + path + "': " + std::strerror(errno));
-  if (!S_ISREG(info.st_mode))
-    throw HostError("cannot read " + what + " '" + path + "': not a regular file");
-  if (info.st_size > kMaxChunkFileBytes) throw HostError(what + " '" + path + "' is too large");
-  std::ifstream in(path, std::ios::binary);
+  const PathInfo info = StatPath(path);
+  if (!info.exists)
+    throw HostError("cannot read " + what + " '" + path + "': " + std::strerror(info.error));
+  if (!info.regular) throw HostError("cannot read " + what + " '" + path + "': not a regular file");
+  if (info.size > kMaxChunkFileBytes) throw HostError(what + " '" + path + "' is too large");
+  std::ifstream in(Grindwerk::PathFromUtf8(path), std::ios::binary);
   if (!in) throw HostError("cannot read " + what + " '" + path + "': " + std::strerror(errno));
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw HostError("cannot read " + what + " '" + path + "'");
@@ -44,7 +44,7 @@ std::vector<char> ReadFileBytes(const std::string& path, const std::string& what
 }
 
 void WriteFileBytes(const std::string& path, const std::vector<char>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(Grindwerk::PathFromUtf8(path), std::ios::binary | std::ios::trunc);
   if (!out) throw HostError("cannot write '" + path + "': " + std::strerror(errno));
   out.write(bytes.data(), std::streamsize(bytes.size()));
   out.close();
@@ -120,11 +120,10 @@ ZidEVorodProgram CaptureRecord(Plugin& plugin) {
 }
 
 void LoadPresetFile(Plugin& plugin, const std::string& path, bool report) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0)
-    throw HostError("cannot read preset file '" + path + "': " + std::strerror(errno));
-  if (!S_ISREG(info.st_mode))
-    throw HostError("cannot read preset file '" + path + "': not a regular file");
+  const PathInfo info = StatPath(path);
+  if (!info.exists)
+    throw HostError("cannot read preset file '" + path + "': " + std::strerror(info.error));
+  if (!info.regular) throw HostError("cannot read preset file '" + path + "': not a regular file");
   ZidEVorodProgram record;
   if (!record.ReadFromFile(path.c_str())) throw HostError("cannot read preset file '" + path + "'");
   if (report) {

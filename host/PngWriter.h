@@ -1,6 +1,6 @@
 #pragma once
 // Writes 32-bit pixels (words 0xAARRGGBB, rows top-down) as an 8-bit RGBA PNG
-// file with libpng.
+// file (libpng on Linux, the Windows Imaging Component on Windows).
 #include <cstdint>
 #include <string>
 

@@ -1,6 +1,7 @@
 #include "host/PngWriter.h"
 
 #include "host/HostError.h"
+#include "synth/Utf8File.h"
 
 #include <png.h>
 
@@ -59,7 +60,7 @@ void WritePng(const std::string& path, const uint32_t* pixels, int width, int he
   st.width = width;
   st.height = height;
   st.row = row.data();
-  st.file = std::fopen(path.c_str(), "wb");
+  st.file = Grindwerk::OpenUtf8File(path.c_str(), "wb");
   if (!st.file) throw HostError("cannot write '" + path + "'");
   st.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
   st.info = st.png ? png_create_info_struct(st.png) : nullptr;
