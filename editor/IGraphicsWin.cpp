@@ -241,7 +241,18 @@ bool IGraphicsWin::OpenWindow(void* parent) {
 
 void IGraphicsWin::CloseWindow() {
   if (editWindow) EndTextEntry(false);
-  if (window) DestroyWindow(static_cast<HWND>(window)); // bookkeeping in WM_NCDESTROY
+  HWND hwnd = static_cast<HWND>(window);
+  if (hwnd && !DestroyWindow(hwnd)) { // bookkeeping in WM_NCDESTROY
+    // Only the window's own thread may destroy it (a host closing the
+    // plug-in from another thread): the window forgets this surface and
+    // closes itself through its default handling.
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    window = nullptr;
+    editWindow = nullptr;
+    editControl = nullptr;
+    --openWindows;
+  }
   UnregisterClassWhenUnused();
 }
 
