@@ -1,11 +1,11 @@
 # thud_platform_sources(VAR)
 # Drops from the source list VAR the files of the other platform: a file whose
-# name ends in "Win.cpp" is built for Windows only, one ending in "Linux.cpp"
-# or "Posix.cpp" everywhere else.
+# name ends in "Win.cpp" is built for Windows only; one ending in "Linux.cpp"
+# or "Posix.cpp", or starting with "X11", everywhere else.
 function(thud_platform_sources var)
   set(_kept ${${var}})
   if(WIN32)
-    list(FILTER _kept EXCLUDE REGEX "(Linux|Posix)\\.cpp$")
+    list(FILTER _kept EXCLUDE REGEX "(Linux|Posix)\\.cpp$|/X11[^/]*\\.cpp$")
   else()
     list(FILTER _kept EXCLUDE REGEX "Win\\.cpp$")
   endif()

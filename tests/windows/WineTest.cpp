@@ -76,6 +76,7 @@ void CopyFile(const std::string& from, const std::string& to) {
 // the shapes differ), and the largest difference.
 struct Comparison {
   int64_t differing = 0;
+  int64_t inexact = 0; // not bit for bit the same
   double largest = 0.0;
 };
 Comparison Compare(const Wav& a, const Wav& b) {
@@ -88,6 +89,7 @@ Comparison Compare(const Wav& a, const Wav& b) {
   for (size_t i = 0; i < a.samples.size(); ++i) {
     const double d = std::fabs(double(a.samples[i]) - double(b.samples[i]));
     if (d > kSampleTolerance) ++c.differing;
+    if (d != 0.0) ++c.inexact;
     c.largest = std::max(c.largest, d);
   }
   return c;
@@ -120,7 +122,7 @@ TEST_F(WineHost, EveryFactoryProgramSoundsAsOnLinux) {
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   int files = 0;
-  int64_t differing = 0;
+  int64_t differing = 0, inexact = 0, samples = 0;
   double largest = 0.0;
   for (const std::string& name : names) {
     const Wav a = ReadWav(linuxBank + "/" + name);
@@ -129,12 +131,16 @@ TEST_F(WineHost, EveryFactoryProgramSoundsAsOnLinux) {
     const Comparison c = Compare(a, b);
     EXPECT_EQ(c.differing, 0) << name << ": largest difference " << c.largest;
     differing += c.differing;
+    inexact += c.inexact;
+    samples += int64_t(a.samples.size());
     largest = std::max(largest, c.largest);
     ++files;
   }
   EXPECT_EQ(files, 128);
   RecordProperty("largest_difference", std::to_string(largest));
-  std::printf("%d programs compared, %lld samples beyond %g, largest difference %g\n", files,
+  std::printf("%d programs compared: %lld samples, %lld not bit-identical, %lld beyond %g, "
+              "largest difference %g\n",
+              files, static_cast<long long>(samples), static_cast<long long>(inexact),
               static_cast<long long>(differing), kSampleTolerance, largest);
 }
 

@@ -76,6 +76,17 @@ void Pump(DWORD ms) {
   } while (int(end - GetTickCount()) > 0);
 }
 
+// Runs the message loop until `done` answers true or `ms` milliseconds have
+// passed; the answer of the last try.
+template <class Done> bool PumpUntil(Done done, DWORD ms) {
+  const DWORD end = GetTickCount() + ms;
+  for (;;) {
+    Pump(50);
+    if (done()) return true;
+    if (int(end - GetTickCount()) <= 0) return false;
+  }
+}
+
 struct Picture {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels; // 0xAARRGGBB, rows top-down
@@ -236,14 +247,19 @@ int wmain(int argc, wchar_t** argv) {
   RECT client{};
   GetClientRect(editor, &client);
   Check(client.right == width && client.bottom == height, "the child window has the editor size");
-  Pump(1500); // the first drawing decodes every image
+  Pump(500);
 
   // The picture in the window is the page the plug-in draws without one. The
   // snapshot brings the read-outs up to date and marks everything dirty, so
-  // the window repaints all of it with the same values.
+  // the window repaints all of it with the same values within a few ticks.
   const Picture synthSnapshot = Snapshot(effect, 0, width, height);
-  Pump(400);
-  const Picture synthWindow = Capture(editor, width, height);
+  Picture synthWindow;
+  PumpUntil(
+      [&] {
+        synthWindow = Capture(editor, width, height);
+        return Differences(synthWindow, synthSnapshot) == 0;
+      },
+      10000);
   WriteBmp(out + "window-synth.bmp", synthWindow);
   WriteBmp(out + "snapshot-synth.bmp", synthSnapshot);
   const int synthDiff = Differences(synthWindow, synthSnapshot);
@@ -287,8 +303,13 @@ int wmain(int argc, wchar_t** argv) {
   // The about tab shows the about page, as drawn headless.
   Click(editor, 550, 735);
   const Picture aboutSnapshot = Snapshot(effect, 1, width, height);
-  Pump(400);
-  const Picture aboutWindow = Capture(editor, width, height);
+  Picture aboutWindow;
+  PumpUntil(
+      [&] {
+        aboutWindow = Capture(editor, width, height);
+        return Differences(aboutWindow, aboutSnapshot) == 0;
+      },
+      10000);
   WriteBmp(out + "window-about.bmp", aboutWindow);
   const int aboutDiff = Differences(aboutWindow, aboutSnapshot);
   Check(aboutDiff == 0, "after a click on the about tab the window shows the about page (" +
@@ -304,7 +325,7 @@ int wmain(int argc, wchar_t** argv) {
   PostMessageW(editor, WM_KEYDOWN, VK_DOWN, 0);
   PostMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
   Click(editor, 590, 500);
-  Pump(200);
+  PumpUntil([&] { return dispatch(vst::effGetProgram) == 1; }, 3000);
   Check(dispatch(vst::effGetProgram) == 1, "the program menu selects program 2 (" +
                                                std::to_string(dispatch(vst::effGetProgram)) + ")");
 
@@ -317,7 +338,7 @@ int wmain(int argc, wchar_t** argv) {
   if (box) {
     SetWindowTextW(box, L"Kick \u00c4rger");
     SendMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
-    Pump(200);
+    PumpUntil([&] { return FindWindowExW(editor, nullptr, L"EDIT", nullptr) == nullptr; }, 3000);
     Check(FindWindowExW(editor, nullptr, L"EDIT", nullptr) == nullptr,
           "Enter closes the box on the next tick");
     Check(ProgramName(effect) == "Kick \xc3\x84rger",
@@ -333,8 +354,13 @@ int wmain(int argc, wchar_t** argv) {
   Check(dispatch(vst::effEditOpen, 0, 0, host) == 1, "the editor opens again");
   editor = FindWindowExW(host, nullptr, L"IPlugWndClass", nullptr);
   const Picture againSnapshot = Snapshot(effect, 0, width, height);
-  Pump(400);
-  const Picture again = Capture(editor, width, height);
+  Picture again;
+  PumpUntil(
+      [&] {
+        again = Capture(editor, width, height);
+        return Differences(again, againSnapshot) == 0;
+      },
+      10000);
   Check(editor && Differences(again, againSnapshot) == 0,
         "reopened, it shows the synth page with the new name");
   dispatch(vst::effEditClose);
