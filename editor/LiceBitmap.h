@@ -71,7 +71,9 @@ private:
 };
 
 // The surface's draw bitmap. Keeps its allocation when shrunk; row span is the
-// allocated width (a multiple of 4).
+// allocated width (a multiple of 4). On Windows the pixels are a top-down
+// device-independent bitmap section selected into a memory device context
+// (DrawingContext), so the window can copy from it directly.
 class LICE_SysBitmap : public LICE_IBitmap {
 public:
   explicit LICE_SysBitmap(int width = 0, int height = 0);
@@ -84,12 +86,14 @@ public:
   int Height() const override { return height; }
   int RowSpan() const override { return allocWidth; }
   bool SetSize(int width, int height) override;
+  void* DrawingContext() override { return context; }
 
 private:
   void Release();
   int width = 0;
   int height = 0;
-  void* section = nullptr; // owned allocation
+  void* section = nullptr; // owned allocation (Windows: the DIB section)
+  void* context = nullptr; // owned memory device context (Windows only)
   LICE_pixel* pixels = nullptr;
   int allocWidth = 0;
   int allocHeight = 0;

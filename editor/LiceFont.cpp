@@ -1,151 +1,12 @@
+// The cached font's glyph path, the same on every platform; the platform's
+// font service (LiceFontPlatform.h) gives metrics, coverage and native text.
 #include "editor/LiceFont.h"
 
 #include "editor/LiceDraw.h"
-
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_SYNTHESIS_H
+#include "editor/LiceFontPlatform.h"
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
-#include <new>
-#include <string>
-
-struct LICE_PlatformFont {
-  FT_Face face = nullptr;
-  int height = 0;     // requested cell height in pixels
-  int escapement = 0; // tenths of a degree (recorded only)
-  bool bold = false, italic = false;
-  bool synthBold = false, synthItalic = false;
-  int quality = 0;
-  int ascent = 0;     // pixels above the baseline
-  int lineHeight = 0; // ascent + descent
-};
-
-namespace {
-
-// FreeType library and fontconfig: process-wide, created on first use and
-// kept for the life of the process (fonts cached process-wide are released
-// at exit and still need the library then).
-std::mutex& LibraryMutex() {
-  static std::mutex* m = new std::mutex; // outlives the font cache at exit
-  return *m;
-}
-
-FT_Library Library() {
-  static FT_Library lib = [] {
-    FT_Library l = nullptr;
-    if (FT_Init_FreeType(&l) != 0) l = nullptr;
-    return l;
-  }();
-  return lib;
-}
-
-// Font file (and face index) that fontconfig gives for a family; empty when
-// there is none.
-std::string MatchFamily(const char* family, bool bold, bool italic, int* index) {
-  // A configuration of our own (the host may use fontconfig too), released
-  // when the module unloads.
-  struct OwnConfig {
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    ~OwnConfig() {
-      if (config) FcConfigDestroy(config);
-    }
-  };
-  static OwnConfig own;
-  FcConfig* config = own.config;
-  if (!config) return std::string();
-  FcPattern* pat = FcPatternCreate();
-  if (!pat) return std::string();
-  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(config, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(config, pat, &result);
-  std::string file;
-  if (match) {
-    FcChar8* path = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
-      file = reinterpret_cast<const char*>(path);
-    int idx = 0;
-    if (FcPatternGetInteger(match, FC_INDEX, 0, &idx) == FcResultMatch) *index = idx;
-    FcPatternDestroy(match);
-  }
-  FcPatternDestroy(pat);
-  return file;
-}
-
-FT_Face OpenFace(const std::string& file, int index) {
-  FT_Library lib = Library();
-  if (!lib || file.empty()) return nullptr;
-  FT_Face face = nullptr;
-  if (FT_New_Face(lib, file.c_str(), index, &face) != 0) return nullptr;
-  return face;
-}
-
-bool SizeFace(FT_Face face, int height) {
-  FT_Size_RequestRec req{};
-  req.type = FT_SIZE_REQUEST_TYPE_CELL;
-  req.width = 0;
-  req.height = FT_Long(height) * 64;
-  if (FT_IS_SCALABLE(face)) return FT_Request_Size(face, &req) == 0;
-  return face->num_fixed_sizes > 0 && FT_Select_Size(face, 0) == 0;
-}
-
-} // namespace
-
-LICE_PlatformFont* LICE_CreatePlatformFont(const char* face, int height, int escapement, int weight,
-                                           bool italic, int quality) {
-  if (height <= 0 || height > 2048) return nullptr;
-  std::lock_guard<std::mutex> lock(LibraryMutex());
-  bool bold = weight >= 600;
-  FT_Face ft = nullptr;
-  if (face && face[0] == '/') {
-    ft = OpenFace(face, 0); // a font file named directly: no fallback
-  } else {
-    int index = 0;
-    const char* family = (face && face[0]) ? face : "sans-serif";
-    ft = OpenFace(MatchFamily(family, bold, italic, &index), index);
-    if (!ft) {
-      index = 0;
-      ft = OpenFace(MatchFamily("sans-serif", bold, italic, &index), index);
-    }
-  }
-  if (!ft) return nullptr;
-  if (!SizeFace(ft, height)) {
-    FT_Done_Face(ft);
-    return nullptr;
-  }
-  auto* f = new (std::nothrow) LICE_PlatformFont;
-  if (!f) {
-    FT_Done_Face(ft);
-    return nullptr;
-  }
-  f->face = ft;
-  f->height = height;
-  f->escapement = escapement;
-  f->bold = bold;
-  f->italic = italic;
-  f->synthBold = bold && !(ft->style_flags & FT_STYLE_FLAG_BOLD);
-  f->synthItalic = italic && !(ft->style_flags & FT_STYLE_FLAG_ITALIC);
-  f->quality = quality;
-  f->ascent = int((ft->size->metrics.ascender + 63) >> 6);
-  int descent = int((-ft->size->metrics.descender + 63) >> 6);
-  f->lineHeight = std::max(1, f->ascent + descent);
-  return f;
-}
-
-void LICE_DestroyPlatformFont(LICE_PlatformFont* font) {
-  if (!font) return;
-  std::lock_guard<std::mutex> lock(LibraryMutex());
-  if (font->face) FT_Done_Face(font->face);
-  delete font;
-}
 
 // ---- LICE_CachedFont ----
 
@@ -171,8 +32,8 @@ void LICE_CachedFont::SetFromPlatformFont(LICE_PlatformFont* newFont, int newFla
     LICE_DestroyPlatformFont(font);
   font = newFont;
   flags = newFlags;
-  lineHeight = newFont ? newFont->lineHeight : 0;
-  ascent = newFont ? newFont->ascent : 0;
+  lineHeight = LICE_PlatformFontLineHeight(newFont);
+  ascent = LICE_PlatformFontAscent(newFont);
   Clear();
   if (newFont && (newFlags & LICE_FONT_FLAG_PRECALCALL))
     for (uint32_t c = 0; c < 128; ++c)
@@ -221,21 +82,14 @@ void LICE_CachedFont::RenderGlyph(Glyph& g) {
   g.offset = -1;
   g.width = g.height = g.advance = g.left = g.top = 0;
   if (g.code < 32 || g.code == 0x7F) return; // control characters: nothing
-  FT_Face face = font->face;
-  bool mono = font->quality == LICE_FONT_QUALITY_MONO;
-  FT_Int32 load = FT_LOAD_DEFAULT | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_LIGHT);
-  if (FT_Load_Char(face, g.code, load) != 0) return;
-  FT_GlyphSlot slot = face->glyph;
-  if (font->synthItalic) FT_GlyphSlot_Oblique(slot);
-  if (font->synthBold) FT_GlyphSlot_Embolden(slot);
-  g.advance = int((slot->advance.x + 32) >> 6);
-  if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
-      FT_Render_Glyph(slot, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)
+  LICE_GlyphBox box;
+  std::vector<uint8_t> pixels;
+  const bool drawn = LICE_RenderPlatformGlyph(font, g.code, pixels, box);
+  g.advance = box.advance;
+  if (!drawn || box.width <= 0 || box.height <= 0 ||
+      pixels.size() < size_t(box.width) * size_t(box.height))
     return;
-  const FT_Bitmap& bm = slot->bitmap;
-  if (bm.width == 0 || bm.rows == 0) return;
-  if (bm.pixel_mode != FT_PIXEL_MODE_MONO && bm.pixel_mode != FT_PIXEL_MODE_GRAY) return;
-  int w = int(bm.width), h = int(bm.rows);
+  const int w = box.width, h = box.height;
   size_t start = coverage.size();
   size_t need = start + size_t(w) * size_t(h);
   if (need > coverage.capacity()) coverage.reserve((need + 65535) & ~size_t(65535));
@@ -243,24 +97,17 @@ void LICE_CachedFont::RenderGlyph(Glyph& g) {
   uint8_t* dst = coverage.data() + start;
   bool invert = (flags & LICE_FONT_FLAG_FX_INVERT) != 0;
   bool threshold = (flags & LICE_FONT_FLAG_FX_MONO) != 0;
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* row = bm.buffer + ptrdiff_t(y) * bm.pitch;
-    for (int x = 0; x < w; ++x) {
-      int c;
-      if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
-        c = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
-      else
-        c = row[x];
-      if (invert) c = 255 - c;
-      if (threshold) c = c > 130 ? 255 : 0;
-      dst[y * w + x] = uint8_t(c);
-    }
+  for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
+    int c = pixels[i];
+    if (invert) c = 255 - c;
+    if (threshold) c = c > 130 ? 255 : 0;
+    dst[i] = uint8_t(c);
   }
   g.offset = int(start) + 1;
   g.width = w;
   g.height = h;
-  g.left = slot->bitmap_left;
-  g.top = ascent - slot->bitmap_top;
+  g.left = box.left;
+  g.top = box.top;
 }
 
 uint32_t LICE_CachedFont::NextChar(const unsigned char* s, int length, int& i) {
@@ -343,6 +190,20 @@ void LICE_CachedFont::BlendGlyph(LICE_IBitmap* bm, const Glyph& g, int x, int y,
 int LICE_CachedFont::DrawText(LICE_IBitmap* bm, const char* text, int length, LICE_TextRect* rect,
                               int drawFlags) {
   if (!text || !rect || !font) return 0;
+  // Native text: the platform draws it when this font allows and nothing asks
+  // for what only the glyph path does (alpha, line spacing, effects).
+  constexpr int kGlyphOnlyFlags = LICE_FONT_FLAG_PRECALCALL | LICE_FONT_FLAG_VERTICAL |
+                                  LICE_FONT_FLAG_VERTICAL_BOTTOMUP | LICE_FONT_FLAG_FX_BLUR |
+                                  LICE_FONT_FLAG_FX_INVERT | LICE_FONT_FLAG_FX_MONO |
+                                  LICE_FONT_FLAG_FX_SHADOW | LICE_FONT_FLAG_FX_OUTLINE;
+  if ((flags & LICE_FONT_FLAG_FORCE_NATIVE) && !(flags & kGlyphOnlyFlags) &&
+      !(drawFlags & (LICE_DT_NEEDALPHA | LICE_DT_USEFGALPHA)) &&
+      (lineSpacing == 0 || (drawFlags & LICE_DT_SINGLELINE))) {
+    int height = 0;
+    const LICE_PlatformTextColors colors{color, backgroundMode, background};
+    if (LICE_DrawPlatformText(font, bm, text, length, rect, drawFlags, colors, &height))
+      return height;
+  }
   const TextLayout layout = Layout(text, length, (drawFlags & LICE_DT_SINGLELINE) != 0);
   if (drawFlags & LICE_DT_CALCRECT) {
     rect->right = rect->left + layout.width;

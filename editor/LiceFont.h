@@ -1,14 +1,17 @@
 #pragma once
-// Cached bitmap fonts: glyphs are rasterised with FreeType from the face that
-// fontconfig resolves, once per font and character, and blended into raster
-// bitmaps as 8-bit coverage. Not thread-safe: used on the user-interface
-// thread (fonts are shared process-wide through the surface's font cache).
+// Cached bitmap fonts: glyphs are rasterised by the platform's font service
+// (FreeType with the face fontconfig resolves on Linux, GDI on Windows), once
+// per font and character, and blended into raster bitmaps as 8-bit coverage;
+// on Windows a font may draw text natively instead. Not thread-safe: used on
+// the user-interface thread (fonts are shared process-wide through the
+// surface's font cache).
 #include "editor/LiceBitmap.h"
 
 #include <cstdint>
 #include <vector>
 
-// A platform font: a FreeType face at a pixel size with its rendering options.
+// A platform font: a FreeType face (Linux) or a GDI font (Windows) at a pixel
+// size with its rendering options.
 struct LICE_PlatformFont;
 
 // Text quality of a platform font.
@@ -19,11 +22,16 @@ enum {
   LICE_FONT_QUALITY_CLEARTYPE = 3
 };
 
+// Creates the process-wide font library if it does not exist yet. A static
+// that keeps fonts calls it while it is built, so that at exit (or module
+// unload) it is destroyed before the library its fonts need.
+void LICE_InitFontSystem();
+
 // Creates a font of cell height `height` pixels (ascent + descent). `face` is
-// a family name resolved through fontconfig ("Arial" and "Verdana" give a
-// metric-compatible face; any sans face as a last resort), or an absolute
-// path to a font file. `escapement` is in tenths of a degree and only
-// recorded. Weight >= 600 asks for bold. Null when no face can be loaded or
+// a family name (Linux: resolved through fontconfig, "Arial" and "Verdana"
+// give a metric-compatible face, any sans face as a last resort, or an
+// absolute path to a font file; Windows: the GDI font mapper's choice). `escapement` is in tenths
+// of a degree and only recorded. Weight >= 600 asks for bold. Null when no face can be loaded or
 // the height is not positive.
 LICE_PlatformFont* LICE_CreatePlatformFont(const char* face, int height, int escapement, int weight,
                                            bool italic, int quality);
@@ -40,7 +48,7 @@ enum : int {
   LICE_FONT_FLAG_FX_SHADOW = 0x80,   // not supported
   LICE_FONT_FLAG_FX_OUTLINE = 0x100, // not supported
   LICE_FONT_FLAG_OWNS_HFONT = 0x200,
-  LICE_FONT_FLAG_FORCE_NATIVE = 0x400, // no native text here: the glyph path serves
+  LICE_FONT_FLAG_FORCE_NATIVE = 0x400, // native text where the platform has it (Windows)
 };
 
 // Text drawing flags.

@@ -1,15 +1,25 @@
 #pragma once
-// PNG images to and from raster bitmaps.
+// PNG images to and from raster bitmaps. Any thread; each call allocates only
+// its own result.
 #include "editor/LiceBitmap.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+// Images larger than this in either direction, or with more pixel bytes, are
+// refused before any pixel memory is allocated.
+constexpr uint32_t kLicePngMaxDimension = 65535;
+constexpr uint64_t kLicePngMaxPixelBytes = uint64_t(256) << 20;
+
 // Decodes a PNG held in memory into a new bitmap (bytes B, G, R, A; images
 // without alpha come out opaque). Null for a short input, a bad signature or
 // any decoding error. The caller owns the result.
 LICE_MemBitmap* LICE_DecodePngBytes(const void* bytes, size_t length);
+// Width and height from a PNG's header without decoding it. False for a
+// short input, a bad signature, a missing header chunk or a size the decoder
+// would refuse.
+bool LICE_ReadPngSize(const void* bytes, size_t length, int* width, int* height);
 // Reads a PNG file; null when it cannot be read or decoded.
 LICE_MemBitmap* LICE_LoadPngFile(const char* path);
 

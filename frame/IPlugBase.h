@@ -10,6 +10,7 @@
 #include "frame/IMidiMsg.h"
 #include "frame/IParam.h"
 
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -95,6 +96,16 @@ public:
   virtual void OnReserved38() {}
   virtual void ProgramNameChanged() {}
   virtual void SetBlockSize(int frames);
+  // Draws editor page `page` into `pixels` (width x height words 0xAARRGGBB,
+  // rows top-down). False here: a plug-in with an editor that can draw its
+  // pages without a window overrides it.
+  virtual bool RenderEditorPage(int page, uint32_t* pixels, int width, int height) {
+    (void)page;
+    (void)pixels;
+    (void)width;
+    (void)height;
+    return false;
+  }
 
   // ---- parameters ----
   int NParams() const { return int(params.size()); }

@@ -2,6 +2,7 @@
 // WAV file, a sample pack of the bank.
 #include "host/Commands.h"
 #include "host/HostError.h"
+#include "host/HostPlatform.h"
 #include "host/LevelMeter.h"
 #include "host/NoteEvents.h"
 #include "host/RenderOutput.h"
@@ -13,8 +14,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace thudhost {
 
@@ -62,13 +61,13 @@ std::string FileNameFor(int32_t index, const std::string& name) {
 }
 
 void MakeDirectory(const std::string& dir) {
-  struct stat info {};
-  if (::stat(dir.c_str(), &info) == 0) {
-    if (!S_ISDIR(info.st_mode)) throw HostError("'" + dir + "' is not a directory");
+  const PathInfo info = StatPath(dir);
+  if (info.exists) {
+    if (!info.directory) throw HostError("'" + dir + "' is not a directory");
     return;
   }
-  if (::mkdir(dir.c_str(), 0777) != 0)
-    throw HostError("cannot create directory '" + dir + "': " + std::strerror(errno));
+  if (const int error = CreateFolder(dir))
+    throw HostError("cannot create directory '" + dir + "': " + std::strerror(error));
 }
 
 // "loudest peak -0.4 dBFS (042_Name.wav)": the loudest file of the pack.
@@ -101,7 +100,7 @@ int RunExportBank(const Options& options) {
   }
   if (count <= 0) throw HostError("the plug-in has no programs");
 
-  const bool showProgress = options.progress || ::isatty(STDERR_FILENO);
+  const bool showProgress = options.progress || StderrIsTerminal();
   std::string section;
   std::vector<OutputReport> reports;
   for (int32_t i = 0; i < count; ++i) {

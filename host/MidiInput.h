@@ -1,6 +1,6 @@
 #pragma once
-// Standard MIDI File input through libsmf: note-on and note-off messages of
-// every track and channel, timed in seconds by the file's tempo map.
+// Standard MIDI File input: note-on and note-off messages of every track and
+// channel, timed in seconds by the file's tempo map (host/SmfReader.h).
 #include "host/NoteEvents.h"
 
 #include <string>

@@ -1,14 +1,15 @@
 #include "host/NoteList.h"
 
 #include "host/HostError.h"
+#include "host/HostPlatform.h"
 #include "host/NoteTime.h"
 #include "host/Numbers.h"
+#include "synth/Utf8File.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace thudhost {
 
@@ -61,10 +62,9 @@ std::vector<Note> ParseNoteList(std::string_view text, const std::string& origin
 }
 
 std::vector<Note> ReadNoteList(const std::string& path, double bpm) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+  if (StatPath(path).directory)
     throw HostError("cannot read note list '" + path + "': is a directory");
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(Grindwerk::PathFromUtf8(path), std::ios::binary);
   if (!in) throw HostError("cannot read note list '" + path + "': " + std::strerror(errno));
   std::ostringstream content;
   content << in.rdbuf();

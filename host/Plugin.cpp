@@ -1,13 +1,10 @@
 #include "host/Plugin.h"
 
 #include "host/HostError.h"
-
-#include <dlfcn.h>
-#include <unistd.h>
+#include "host/HostPlatform.h"
 
 #include <cinttypes>
 #include <cstdio>
-#include <sys/stat.h>
 #include <vector>
 
 #ifndef THUD_DEFAULT_PLUGIN
@@ -20,24 +17,14 @@ namespace {
 
 using EntryPoint = vst::AEffect* (*)(vst::HostCallback);
 
-// dlerror() texts are one line; keep only the first line all the same.
-std::string LastDlError() {
-  const char* error = dlerror();
-  std::string text = error ? error : "unknown error";
-  const size_t newline = text.find('\n');
-  if (newline != std::string::npos) text.resize(newline);
-  return text;
-}
-
 bool IsRegularFile(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return StatPath(path).regular;
 }
 
 std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
+  const size_t slash = path.find_last_of(kPathSeparators);
   if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
+  if (slash == 0) return path.substr(0, 1);
   return path.substr(0, slash);
 }
 
@@ -45,22 +32,19 @@ std::string DirectoryOf(const std::string& path) {
 
 std::unique_ptr<Plugin> Plugin::Load(const std::string& path) {
   if (path.empty()) throw HostError("empty plug-in path");
-  // dlopen searches the library path for names without a slash; a file name
-  // given on the command line means the file in the current directory.
-  const std::string openPath = path.find('/') == std::string::npos ? "./" + path : path;
-  if (!IsRegularFile(openPath)) throw HostError("cannot load plug-in '" + path + "': no such file");
+  if (!IsRegularFile(path)) throw HostError("cannot load plug-in '" + path + "': no such file");
 
   std::unique_ptr<Plugin> plugin(new Plugin());
   plugin->path = path;
   plugin->host = std::make_unique<HostContext>();
   plugin->host->SetPosition(0, false);
 
-  dlerror();
-  plugin->module = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!plugin->module) throw HostError("cannot load plug-in '" + path + "': " + LastDlError());
+  std::string error;
+  plugin->module = LoadModule(path, error);
+  if (!plugin->module) throw HostError("cannot load plug-in '" + path + "': " + error);
 
-  void* symbol = dlsym(plugin->module, "VSTPluginMain");
-  if (!symbol) symbol = dlsym(plugin->module, "main");
+  void* symbol = ModuleSymbol(plugin->module, "VSTPluginMain");
+  if (!symbol) symbol = ModuleSymbol(plugin->module, "main");
   if (!symbol)
     throw HostError("'" + path + "' is not a VST plug-in: no entry point VSTPluginMain or main");
 
@@ -87,7 +71,7 @@ Plugin::~Plugin() {
     effect->dispatcher(effect, vst::effClose, 0, 0, nullptr, 0.0f);
     effect = nullptr;
   }
-  if (module) dlclose(module);
+  UnloadModule(module);
 }
 
 intptr_t Plugin::Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
@@ -124,13 +108,11 @@ void Plugin::Suspend() {
 }
 
 std::string DefaultPluginPath() {
-  std::vector<char> exe(4096, '\0');
-  const ssize_t length = ::readlink("/proc/self/exe", exe.data(), exe.size() - 1);
-  if (length <= 0) throw HostError("cannot locate the executable; use --plugin PATH");
-  const std::string self(exe.data(), size_t(length));
+  const std::string self = ExecutablePath();
+  if (self.empty()) throw HostError("cannot locate the executable; use --plugin PATH");
   const std::string dir = DirectoryOf(self);
-  const std::string beside = dir + "/" + THUD_DEFAULT_PLUGIN;
-  const std::string parent = DirectoryOf(dir) + "/" + THUD_DEFAULT_PLUGIN;
+  const std::string beside = dir + kPathSeparator + THUD_DEFAULT_PLUGIN;
+  const std::string parent = DirectoryOf(dir) + kPathSeparator + THUD_DEFAULT_PLUGIN;
   if (IsRegularFile(beside)) return beside;
   if (IsRegularFile(parent)) return parent;
   throw HostError(std::string("no ") + THUD_DEFAULT_PLUGIN + " found in " + dir + " or " +

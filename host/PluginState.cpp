@@ -2,17 +2,19 @@
 
 #include "host/ChunkCheck.h"
 #include "host/HostError.h"
+#include "host/HostPlatform.h"
 #include "host/Numbers.h"
+#include "host/ParameterTexts.h"
 #include "host/PresetCheck.h"
 #include "host/Warn.h"
 #include "presets/ZidEVorodProgram.h"
+#include "synth/Utf8File.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 
 namespace thudhost {
 
@@ -28,13 +30,12 @@ int32_t ChunkIndex(ChunkKind kind) {
 
 std::vector<char> ReadFileBytes(const std::string& path, const std::string& what,
                                 bool emptyAllowed) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0)
-    throw HostError("cannot read " + what + " '" + path + "': " + std::strerror(errno));
-  if (!S_ISREG(info.st_mode))
-    throw HostError("cannot read " + what + " '" + path + "': not a regular file");
-  if (info.st_size > kMaxChunkFileBytes) throw HostError(what + " '" + path + "' is too large");
-  std::ifstream in(path, std::ios::binary);
+  const PathInfo info = StatPath(path);
+  if (!info.exists)
+    throw HostError("cannot read " + what + " '" + path + "': " + std::strerror(info.error));
+  if (!info.regular) throw HostError("cannot read " + what + " '" + path + "': not a regular file");
+  if (info.size > kMaxChunkFileBytes) throw HostError(what + " '" + path + "' is too large");
+  std::ifstream in(Grindwerk::PathFromUtf8(path), std::ios::binary);
   if (!in) throw HostError("cannot read " + what + " '" + path + "': " + std::strerror(errno));
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw HostError("cannot read " + what + " '" + path + "'");
@@ -43,7 +44,7 @@ std::vector<char> ReadFileBytes(const std::string& path, const std::string& what
 }
 
 void WriteFileBytes(const std::string& path, const std::vector<char>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(Grindwerk::PathFromUtf8(path), std::ios::binary | std::ios::trunc);
   if (!out) throw HostError("cannot write '" + path + "': " + std::strerror(errno));
   out.write(bytes.data(), std::streamsize(bytes.size()));
   out.close();
@@ -82,17 +83,12 @@ int32_t FindProgram(Plugin& plugin, const std::string& numberOrName) {
 
 namespace {
 
-int32_t FindParameter(Plugin& plugin, const std::string& name) {
-  for (int32_t i = 0; i < plugin.NumParams(); ++i)
-    if (plugin.ParamName(i) == name) return i;
-  throw HostError("no parameter named '" + name + "'");
-}
-
-// The normalised value of a --set value text. Only plain numbers 0..1 for
-// now; value texts in the parameter's own units or choice names would be
-// told apart here.
-float ParseSettingValue(const std::string& name, const std::string& text) {
-  return float(ParseDouble(text, "value of '" + name + "'", 0.0, 1.0));
+// The normalised value of a --set value text: a plain number 0..1 as it
+// stands; with the instrument's registry also a choice name, "On"/"Off" for
+// a switch, or a physical quantity with a unit the parameter has
+// ("Cutoff=120Hz", "Pitch Duration=250ms", "Bass=-6dB", "Osc1 Tune=+0.5st").
+float ParseSettingValue(const ParameterTexts& parameters, int32_t index, const std::string& text) {
+  return float(parameters.ReadValue(index, std::string(Trim(text))));
 }
 
 } // namespace
@@ -102,10 +98,15 @@ ParameterSetting ResolveSetting(Plugin& plugin, const std::string& setting) {
   if (equals == std::string::npos || equals == 0)
     throw HostError("--set '" + setting + "': expected NAME=VALUE");
   const std::string name(Trim(std::string_view(setting).substr(0, equals)));
-  ParameterSetting result;
-  result.index = FindParameter(plugin, name);
-  result.value = ParseSettingValue(name, setting.substr(equals + 1));
-  return result;
+  try {
+    const ParameterTexts parameters(plugin);
+    ParameterSetting result;
+    result.index = parameters.Find(name);
+    result.value = ParseSettingValue(parameters, result.index, setting.substr(equals + 1));
+    return result;
+  } catch (const HostError& e) {
+    throw HostError("--set '" + setting + "': " + e.what());
+  }
 }
 
 ZidEVorodProgram CaptureRecord(Plugin& plugin) {
@@ -119,11 +120,10 @@ ZidEVorodProgram CaptureRecord(Plugin& plugin) {
 }
 
 void LoadPresetFile(Plugin& plugin, const std::string& path, bool report) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0)
-    throw HostError("cannot read preset file '" + path + "': " + std::strerror(errno));
-  if (!S_ISREG(info.st_mode))
-    throw HostError("cannot read preset file '" + path + "': not a regular file");
+  const PathInfo info = StatPath(path);
+  if (!info.exists)
+    throw HostError("cannot read preset file '" + path + "': " + std::strerror(info.error));
+  if (!info.regular) throw HostError("cannot read preset file '" + path + "': not a regular file");
   ZidEVorodProgram record;
   if (!record.ReadFromFile(path.c_str())) throw HostError("cannot read preset file '" + path + "'");
   if (report) {

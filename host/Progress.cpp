@@ -1,8 +1,9 @@
 #include "host/Progress.h"
 
+#include "host/HostPlatform.h"
+
 #include <cinttypes>
 #include <cstdio>
-#include <unistd.h>
 
 namespace thudhost {
 
@@ -30,7 +31,7 @@ void Progress::Finish() {
 
 bool WantsProgress(bool forced, int64_t totalFrames, int sampleRate) {
   if (forced) return true;
-  return ::isatty(STDERR_FILENO) && totalFrames > int64_t(sampleRate) * 5;
+  return StderrIsTerminal() && totalFrames > int64_t(sampleRate) * 5;
 }
 
 } // namespace thudhost

@@ -1,6 +1,7 @@
 #include "host/WavWriter.h"
 
 #include "host/HostError.h"
+#include "synth/Utf8File.h"
 
 #include <cerrno>
 #include <cmath>
@@ -45,7 +46,7 @@ WavWriter::WavWriter(const std::string& newPath, int rate, int channelCount, Sam
                      bool newDither)
     : path(newPath), sampleRate(rate), channels(channelCount), format(newFormat),
       dither(newDither) {
-  file = std::fopen(path.c_str(), "wb");
+  file = Grindwerk::OpenUtf8File(path.c_str(), "wb");
   if (!file) throw HostError("cannot write '" + path + "': " + std::strerror(errno));
   WriteHeader();
 }

@@ -2,6 +2,7 @@
 // what it offers, renders notes through it and moves its state in and out.
 #include "host/Commands.h"
 #include "host/HostError.h"
+#include "host/HostPlatform.h"
 #include "host/Options.h"
 
 #include <cstdio>
@@ -22,6 +23,7 @@ int Fail(const std::string& message) {
 
 int Run(int argc, char** argv) {
   using namespace thudhost;
+  if (argc >= 2 && std::string(argv[1]) == "snapshot") return RunSnapshot(argc, argv);
   const Options options = ParseOptions(argc, argv);
   if (options.help) {
     std::fputs(UsageText(), stdout);
@@ -40,6 +42,7 @@ int Run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+  thudhost::PrepareProcess(argc, argv);
   try {
     return Run(argc, argv);
   } catch (const thudhost::HostError& error) {

@@ -1,6 +1,13 @@
-// The exported entry points of Thudmaker.so.
+// The exported entry points of the plug-in module (Thudmaker.so, Thudmaker.dll).
 #include "frame/VstEntry.h"
 #include "instrument/Thudmaker.h"
+
+// Linux exports by visibility (and exports.map); Windows by exports.def.
+#ifdef _WIN32
+#define THUD_EXPORT
+#else
+#define THUD_EXPORT __attribute__((visibility("default")))
+#endif
 
 namespace {
 IPlugVST* MakeThudmaker(vst::HostCallback host) {
@@ -9,14 +16,13 @@ IPlugVST* MakeThudmaker(vst::HostCallback host) {
 } // namespace
 
 extern "C" {
-__attribute__((visibility("default"))) vst::AEffect* VSTPluginMain(vst::HostCallback host) {
+THUD_EXPORT vst::AEffect* VSTPluginMain(vst::HostCallback host) {
   return CreateVstEffect(host, MakeThudmaker);
 }
 
 // Older hosts look for "main". The name is reserved for programs in C++, so
 // the symbol is given its name through an assembler label.
-__attribute__((visibility("default"))) vst::AEffect*
-VstMainLegacy(vst::HostCallback host) asm("main");
+THUD_EXPORT vst::AEffect* VstMainLegacy(vst::HostCallback host) asm("main");
 vst::AEffect* VstMainLegacy(vst::HostCallback host) {
   return CreateVstEffect(host, MakeThudmaker);
 }

@@ -17,9 +17,10 @@ void Thudmaker::ParameterChanged(int index) {
   const IParam* p = GetParam(index);
   if (!p) return;
   WakeChain(); // a skipped chain resumes before the value reaches its unit
-  // The value goes into `settings` and to the unit it feeds. The editor's
-  // value read-outs follow here once an editor surface exists.
+  // The value goes into `settings` and to the unit it feeds; the editor's
+  // read-outs and curve displays follow.
   ApplyParameter(engine, index, p->Value());
+  UpdateEditor(index);
 }
 
 void Thudmaker::ResetProcessing() {
@@ -35,4 +36,7 @@ void Thudmaker::ResetProcessing() {
     if (n.BufferLength() < block) n.AllocateBuffers(block);
   }
   engine.effects.Reset(rate, block);
+  // Read-outs in hertz follow the new rate.
+  UpdateEditor(kSampleRateReduction);
+  UpdateEditor(kFilterCutoff);
 }

@@ -2,6 +2,7 @@
 
 #include "frame/NumberText.h"
 #include "instrument/ParameterTable.h"
+#include "synth/Utf8File.h"
 
 #include <charconv>
 #include <cmath>
@@ -79,7 +80,8 @@ std::string ZidEVorodProgram::ToText() const {
 bool ZidEVorodProgram::WriteToFile(const char* path) const {
   if (!path) return false;
   const std::string text = ToText();
-  std::FILE* f = std::fopen(path, "w");
+  // Binary: the same bytes on every system ("\n" line ends on Windows too).
+  std::FILE* f = Grindwerk::OpenUtf8File(path, "wb");
   if (!f) return false;
   const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   const bool closed = std::fclose(f) == 0;
@@ -111,7 +113,7 @@ void ZidEVorodProgram::ApplyLine(int n, const std::string& line) {
 
 bool ZidEVorodProgram::ReadFromFile(const char* path) {
   if (!path) return false;
-  std::FILE* f = std::fopen(path, "rb");
+  std::FILE* f = Grindwerk::OpenUtf8File(path, "rb");
   if (!f) return false;
   struct stat info {};
   if (::fstat(fileno(f), &info) != 0 || S_ISDIR(info.st_mode)) {

@@ -3,6 +3,7 @@
 #include "synth/MathConstants.h"
 #include "synth/Random.h"
 #include "synth/UserWaveformData.h"
+#include "synth/Utf8File.h"
 
 #include <algorithm>
 #include <cmath>
@@ -263,7 +264,7 @@ bool WaveformProvider::LoadWaveformFile(const std::string& path, double* table) 
 }
 
 bool WaveformProvider::LoadRaw(const std::string& path, double* table) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(PathFromUtf8(path), std::ios::binary);
   if (!file) return false;
   file.seekg(0, std::ios::end);
   const std::streamoff size = file.tellg();
@@ -298,7 +299,7 @@ bool WaveformProvider::LoadRaw(const std::string& path, double* table) {
 bool WaveformProvider::LoadWav(const std::string& path, double* table) {
   constexpr int kHeader = 44;
   constexpr int kMaxBytes = kHeader + kTableSize * 8;
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(PathFromUtf8(path), std::ios::binary);
   if (!file) return false;
   std::vector<unsigned char> buffer(kMaxBytes, 0);
   file.read(reinterpret_cast<char*>(buffer.data()), kMaxBytes);

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsmf-dev libsndfile1-dev # MIDI input; FLAC reference renders in the tests
+  libsmf-dev libsndfile1-dev # MIDI files written by the tests; FLAC reference renders
   libpng-dev zlib1g-dev
   libfreetype-dev libfontconfig-dev fonts-liberation
   python3-pil python3-numpy fonts-dejavu-core # tools/gen_images.py
