@@ -31,7 +31,9 @@ def child_cpu():
 
 
 def render_seconds(host, plugin, program, notes, out):
-    """CPU seconds of one render of the hit list through the command-line host."""
+    """CPU seconds of one render of the hit list through the command-line host
+    (written to /dev/null: the figure is the instrument and the host, not the
+    file system)."""
     before = child_cpu()
     subprocess.run([host, "render", "--plugin", plugin, "--program", program, "--notes", notes,
                     "-o", out], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -74,7 +76,7 @@ def main():
         f.write("# %d kick hits, %.1f s apart\n" % (HITS, HIT_SPACING))
         for i in range(HITS):
             f.write("36 %.3f %.3f 127\n" % (i * HIT_SPACING, HIT_LENGTH))
-    out = os.path.join(work, "hits.wav")
+    out = os.devnull
 
     figures = {name: {} for name, _ in builds}
     renders = {name: {} for name, _ in builds}
