@@ -301,6 +301,7 @@ void X11EditorWindow::RunModal(X11ModalClient& client) {
   // Whatever the pointer was doing on the editor ends here.
   Ungrab();
   buttonsDown = 0;
+  lastClickTime = 0; // a click after the menu or dialog is a first click
   surface.ReleaseMouseCapture();
   ++modalDepth;
   while (!client.Done()) {
@@ -336,6 +337,7 @@ IPopupMenu* X11EditorWindow::PopupMenu(IPopupMenu* menu, const Rect& anchor) {
   if (!menu || Finished()) return nullptr;
   int x = 0, y = 0;
   ToRoot(anchor.L, anchor.B, x, y);
+  Ungrab(); // the menu takes the pointer from the press that opened it
   X11PopupMenu popup(*connection, raster, screen, menu, x, y, anchor.T - anchor.B);
   RunModal(popup);
   return popup.Result();

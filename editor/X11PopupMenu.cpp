@@ -47,7 +47,10 @@ X11PopupMenu::X11PopupMenu(X11Connection& c, const X11Raster& r, int screenNumbe
   screenWidth = DisplayWidth(d, screen);
   screenHeight = DisplayHeight(d, screen);
   OpenLevel(menu, rootX, rootY, anchorOffset);
-  if (levels.empty()) done = true;
+  if (levels.empty())
+    done = true;
+  else
+    Grab();
 }
 
 X11PopupMenu::~X11PopupMenu() {

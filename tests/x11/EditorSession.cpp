@@ -84,8 +84,9 @@ void Session::StopIdle() {
 }
 
 Session::~Session() {
-  StopIdle();
+  // Closing first also ends a menu or dialog the idle thread may wait in.
   plug->Dispatch(vst::effEditClose);
+  StopIdle();
   plug.reset();
   window.reset();
 }
