@@ -75,7 +75,10 @@ TEST(EditorThreads, EditorAudioAndAutomationTogether) {
     std::vector<uint32_t> pixels(1024 * 760);
     vst::EditorSnapshot request{1024, 760, pixels.data()};
     EXPECT_EQ(plug.Dispatch(vst::effVendorSpecific, vst::kEditorSnapshot, 0, &request), 1);
-    xtest::Sleep(300);
+    // Enough editor frames with everything running (slow under the sanitizer).
+    const int wanted = idles.load() + 15;
+    for (int waited = 0; idles.load() < wanted && waited < 120000; waited += 10)
+      xtest::Sleep(10);
 
     stop = true;
     editor.join();
@@ -83,7 +86,7 @@ TEST(EditorThreads, EditorAudioAndAutomationTogether) {
     automation.join();
     EXPECT_EQ(plug.Dispatch(vst::effEditClose), 1);
     EXPECT_TRUE(finite);
-    EXPECT_GT(idles.load(), 10);
+    EXPECT_GE(idles.load(), 15);
   }
   Host::Current() = nullptr;
 }
