@@ -87,6 +87,22 @@ size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
   return n;
 }
 
+// Waits until the window shows the plug-in's picture of the page (the first
+// frames and the read-outs' refresh take a while on a busy machine); the
+// differences of the last try.
+size_t DifferencesFromPicture(Session& s, int ms = 8000) {
+  const Layout& layout = Layout::Get();
+  size_t last = 0;
+  WaitFor(
+      [&] {
+        const std::vector<uint32_t> shown = s.Window().Screenshot(layout.width, layout.height);
+        last = Differences(shown, PageSnapshot(s.Plug(), layout.width, layout.height));
+        return last == 0;
+      },
+      ms);
+  return last;
+}
+
 TEST_F(EditorWindow, OpensAChildOfTheHostWindowAtTheEditorSize) {
   Session s(*lib);
   ASSERT_TRUE(s.Opened());
@@ -108,12 +124,8 @@ TEST_F(EditorWindow, TheWindowShowsThePicturePixelForPixel) {
   Session s(*lib);
   ASSERT_TRUE(s.Opened());
   s.Plug().Dispatch(vst::effSetProgram, 0, 3);
-  // A few frames, then the read-outs' idle refresh, then quiet.
-  xtest::Sleep(600);
-  const std::vector<uint32_t> shown = s.Window().Screenshot(layout.width, layout.height);
-  const std::vector<uint32_t> picture = PageSnapshot(s.Plug(), layout.width, layout.height);
-  ASSERT_FALSE(picture.empty());
-  EXPECT_EQ(Differences(shown, picture), 0u);
+  ASSERT_FALSE(PageSnapshot(s.Plug(), layout.width, layout.height).empty());
+  EXPECT_EQ(DifferencesFromPicture(s), 0u);
 }
 
 TEST_F(EditorWindow, DraggingAKnobFollowsThePointerOutsideTheWindowWithOneGesture) {
@@ -250,9 +262,7 @@ TEST_F(EditorWindow, SeveralEditorsAtOnce) {
   EXPECT_TRUE(WaitFor([&] { return b.Get(layout.filterParam) == 1.0f - before; }));
   EXPECT_EQ(a.Get(layout.filterParam), before);
   EXPECT_EQ(a.Plug().Dispatch(vst::effEditClose), 1);
-  xtest::Sleep(600); // the read-outs refresh after four quiet frames
-  const std::vector<uint32_t> shown = b.Window().Screenshot(layout.width, layout.height);
-  EXPECT_EQ(Differences(shown, PageSnapshot(b.Plug(), layout.width, layout.height)), 0u);
+  EXPECT_EQ(DifferencesFromPicture(b), 0u);
 }
 
 TEST_F(EditorWindow, WithoutADisplayOrWithAWrongParentOpenAnswersFalse) {
@@ -297,9 +307,7 @@ TEST_F(EditorWindow, AHostThatNeverCallsIdleStillGetsAWorkingEditor) {
   const Layout& layout = Layout::Get();
   Session s(*lib, false);
   ASSERT_TRUE(s.Opened());
-  xtest::Sleep(600);
-  const std::vector<uint32_t> shown = s.Window().Screenshot(layout.width, layout.height);
-  EXPECT_EQ(Differences(shown, PageSnapshot(s.Plug(), layout.width, layout.height)), 0u);
+  EXPECT_EQ(DifferencesFromPicture(s), 0u);
   const float before = s.Get(layout.filterParam);
   s.Window().Click(CenterX(layout.filterSwitch), CenterY(layout.filterSwitch));
   EXPECT_TRUE(WaitFor([&] { return s.Get(layout.filterParam) == 1.0f - before; }));
