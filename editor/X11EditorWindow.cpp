@@ -253,11 +253,14 @@ void X11EditorWindow::OnButtonPress(const XButtonEvent& e) {
                         e.time - lastClickTime <= kDoubleClickMs &&
                         std::abs(e.x - lastClickX) <= kDoubleClickPixels &&
                         std::abs(e.y - lastClickY) <= kDoubleClickPixels;
-  buttonsDown |= BitOf(e.button);
   if (isDouble) {
     lastClickTime = 0; // a third click starts again
-    surface.OnDoubleClick(e.x, e.y, mods);
+    // A double click the control takes as a press ends with a release; one
+    // it handles itself (a value back to its default) is done, and its
+    // release would end an edit gesture that never began.
+    if (surface.OnDoubleClick(e.x, e.y, mods)) buttonsDown |= BitOf(e.button);
   } else {
+    buttonsDown |= BitOf(e.button);
     if (e.button == Button1) {
       lastClickTime = e.time;
       lastClickX = e.x;

@@ -197,11 +197,17 @@ TEST_F(EditorWindow, ADoubleClickRestoresTheDefault) {
   s.Plug().Set(layout.volumeParam, 0.9f);
   xtest::Sleep(100);
   const int x = CenterX(layout.volumeKnob), y = CenterY(layout.volumeKnob);
+  ClearCalls();
   s.Window().Click(x, y);
   s.Window().Click(x, y);
   EXPECT_TRUE(WaitFor([&] {
     return std::fabs(s.Get(layout.volumeParam) - float(layout.volumeDefault)) < 1e-6f;
   })) << s.Get(layout.volumeParam);
+  // Every edit gesture that ended had begun.
+  xtest::Sleep(100);
+  const std::vector<int32_t> g = Gestures(layout.volumeParam);
+  EXPECT_EQ(std::count(g.begin(), g.end(), vst::audioMasterBeginEdit),
+            std::count(g.begin(), g.end(), vst::audioMasterEndEdit));
   // Two clicks far apart in time are two presses, no double click.
   s.Plug().Set(layout.volumeParam, 0.9f);
   xtest::Sleep(100);
