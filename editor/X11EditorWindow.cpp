@@ -416,7 +416,7 @@ void X11EditorWindow::RestoreCursor(int rootX, int rootY) {
   XUndefineCursor(d, window);
   if (grabbed) XChangeActivePointerGrab(d, kPointerEvents, None, CurrentTime);
   cursorHidden = false;
-  XFlush(d);
+  connection->Sync(); // the pointer is back before anyone asks where it is
 }
 
 void X11EditorWindow::Resize(int width, int height) {
