@@ -77,6 +77,15 @@ LICE_CachedFont* CachedFontFor(const TextStyle& style) {
   return cache.entries.back().font.get();
 }
 
+// ---- the editor lock ----
+
+std::recursive_mutex& EditorMutex() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+thread_local int editorLockDepth = 0;
+
 int BlitModeFor(const BlendMode* blend) {
   int kind = blend ? blend->kind : BlendMode::kBlendNone;
   switch (kind) {
@@ -97,9 +106,30 @@ float WeightOf(const BlendMode* blend) {
 
 } // namespace
 
+IGraphics::EditorLock::EditorLock() {
+  EditorMutex().lock();
+  ++editorLockDepth;
+}
+
+IGraphics::EditorLock::~EditorLock() {
+  --editorLockDepth;
+  EditorMutex().unlock();
+}
+
+bool IGraphics::EditorLock::Held() {
+  return editorLockDepth > 0;
+}
+
+LICE_CachedFont* IGraphics::FontFor(TextStyle& style) {
+  if (!style.cachedFont) style.cachedFont = CachedFontFor(style);
+  return style.cachedFont;
+}
+
 IGraphics::IGraphics(IPlugBase* owner, int w, int h, int framesPerSecond)
     : plug(owner), width(std::max(w, 0)), height(std::max(h, 0)), fps(framesPerSecond) {
   controls.reserve(4096 / sizeof(IControl*));
+  nSlots = owner ? std::max(owner->NParams(), 0) : 0;
+  slots = std::make_unique<PendingSlot[]>(size_t(nSlots));
   PrepareBitmaps();
 }
 
@@ -199,6 +229,7 @@ int IGraphics::ImageCacheCount() {
 
 void IGraphics::PushParameterValue(int index, double value, bool normalized) {
   if (!normalized) {
+    // Ranges and shapes never change after construction: read without a lock.
     const IParam* p = plug ? plug->GetParam(index) : nullptr;
     if (!p) return;
     double lo = p->GetMin(), hi = p->GetMax();
@@ -206,6 +237,49 @@ void IGraphics::PushParameterValue(int index, double value, bool normalized) {
     value = std::clamp(value, lo, hi);
     value = hi > lo ? std::pow((value - lo) / (hi - lo), 1.0 / shape) : 0.0;
   }
+  if (!WindowShown() || EditorLock::Held()) {
+    ApplyValue(index, value);
+    return;
+  }
+  if (index < 0 || index >= nSlots) return;
+  PendingSlot& slot = slots[size_t(index)];
+  slot.value.store(value, std::memory_order_relaxed);
+  slot.valueWaiting.store(true, std::memory_order_release);
+  anyWaiting.store(true, std::memory_order_release);
+}
+
+void IGraphics::NotifyParameterChanged(int index) {
+  if (!WindowShown() || EditorLock::Held()) {
+    ApplyChange(index);
+    return;
+  }
+  if (index < 0 || index >= nSlots) return;
+  slots[size_t(index)].changeWaiting.store(true, std::memory_order_release);
+  anyWaiting.store(true, std::memory_order_release);
+}
+
+void IGraphics::ApplyPendingValues() {
+  if (!anyWaiting.exchange(false, std::memory_order_acq_rel)) return;
+  for (int i = 0; i < nSlots; ++i) {
+    PendingSlot& slot = slots[size_t(i)];
+    if (slot.valueWaiting.exchange(false, std::memory_order_acq_rel))
+      ApplyValue(i, slot.value.load(std::memory_order_relaxed));
+    if (slot.changeWaiting.exchange(false, std::memory_order_acq_rel)) ApplyChange(i);
+  }
+}
+
+void IGraphics::SetWindowShown(bool shown) {
+  std::unique_lock<std::recursive_mutex> plugLock;
+  if (plug) plugLock = std::unique_lock<std::recursive_mutex>(plug->Mutex());
+  if (!shown) ApplyPendingValues();
+  windowShown.store(shown, std::memory_order_release);
+}
+
+void IGraphics::ApplyChange(int index) {
+  if (changeListener) changeListener(index);
+}
+
+void IGraphics::ApplyValue(int index, double value) {
   for (IControl* c : controls) {
     if (c->ParamIdx() == index) c->ReceiveValue(value);
     for (int a = 0; a < c->NAuxParams(); ++a)
@@ -358,7 +432,14 @@ bool IGraphics::Draw(const Rect& r) {
     if (!c->IsHidden() && r.Intersects(c->GetRect())) c->Draw(this);
   for (IControl* c : controls)
     c->MarkClean();
-  return PresentRect(r);
+  return presentSuppressed || PresentRect(r);
+}
+
+bool IGraphics::DrawWithoutPresent(const Rect& r) {
+  presentSuppressed = true;
+  const bool drawn = Draw(r);
+  presentSuppressed = false;
+  return drawn;
 }
 
 void IGraphics::Resize(int w, int h) {

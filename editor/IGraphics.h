@@ -6,12 +6,18 @@
 // style), each behind its own lock. Platform services are virtual; a window
 // binding derives from this class.
 //
-// Threads: drawing, events and platform services run on the user-interface
-// thread. PushParameterValue may come from the host's parameter thread while
-// the plug-in lock is held; it only updates control values and flags.
+// Threads: drawing, events and platform services run on the editor thread,
+// the thread that holds the editor lock (EditorLock, one for the whole
+// process; the audio thread never takes it). PushParameterValue and
+// NotifyParameterChanged may come from any thread: while a window is open and
+// the caller does not hold the editor lock, they wait in lock-free slots that
+// the editor thread applies (ApplyPendingValues). Lock order: the editor lock
+// before the plug-in lock.
 #include "editor/IGraphicsTypes.h"
 #include "frame/IEditorSurface.h"
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,6 +27,7 @@ class IControl;
 class IParam;
 class IPlugBase;
 class IPopupMenu;
+class LICE_CachedFont;
 class LICE_IBitmap;
 class LICE_MemBitmap;
 class LICE_SysBitmap;
@@ -28,6 +35,19 @@ class LICE_SysBitmap;
 class IGraphics : public IEditorSurface {
 public:
   enum EFileAction { kFileOpen = 0, kFileSave = 1 };
+
+  // The process-wide lock held for all editor work (window events, drawing,
+  // opening and closing windows, page snapshots) of every instance: the font
+  // and image caches are shared and drawing is not thread-safe. Re-entrant.
+  class EditorLock {
+  public:
+    EditorLock();
+    ~EditorLock();
+    EditorLock(const EditorLock&) = delete;
+    EditorLock& operator=(const EditorLock&) = delete;
+    // True when the calling thread holds it.
+    static bool Held();
+  };
 
   IGraphics(IPlugBase* plug, int width = 1024, int height = 760, int fps = 25);
   ~IGraphics() override;
@@ -97,10 +117,29 @@ public:
   static size_t ImageCacheBytes();
   static int ImageCacheCount();
 
-  // ---- values from the plug-in ----
-  // With `normalized` false the plain value is clamped to the parameter's
-  // range and mapped through its shape first.
+  // ---- values from the plug-in (any thread) ----
+  // The controls bound to `index` take `value`. With `normalized` false the
+  // plain value is clamped to the parameter's range and mapped through its
+  // shape first. Applied at once when no window is open (callers then hold
+  // the plug-in lock) or the caller holds the editor lock; otherwise the value
+  // waits in the parameter's slot (a later one replaces it) and never blocks.
   void PushParameterValue(int index, double value, bool normalized);
+  // Parameter `index` changed: the change listener runs for it, at once or
+  // from the slot on the editor thread, by the same rule.
+  void NotifyParameterChanged(int index);
+  // Editor thread (editor lock held): every waiting value reaches its
+  // controls and every waiting change its listener, in index order.
+  void ApplyPendingValues();
+  // Runs with the editor lock held, or at once under the plug-in lock while
+  // no window is open; it takes the plug-in lock itself where it reads the
+  // plug-in.
+  using ChangeListener = std::function<void(int index)>;
+  void SetChangeListener(ChangeListener listener) { changeListener = std::move(listener); }
+  bool WindowShown() const { return windowShown.load(std::memory_order_acquire); }
+
+  // The cached font for a style (created on first use; owned by the font
+  // cache); null when none can be made. Editor thread.
+  static LICE_CachedFont* FontFor(TextStyle& style);
 
   // ---- drawing (user-interface thread) ----
   // Every drawing operation below is limited to the current draw rectangle,
@@ -128,6 +167,9 @@ public:
   bool CollectDirty(Rect& r);
   // Redraws the controls meeting `r`, marks all clean and presents `r`.
   bool Draw(const Rect& r);
+  // The same without presenting: the draw bitmap alone changes (pictures of
+  // a page while a window shows another).
+  bool DrawWithoutPresent(const Rect& r);
   const Rect& GetDrawRect() const { return drawRect; }
   LICE_IBitmap* GetDrawBitmap() const;
   void PrepareBitmaps();
@@ -156,6 +198,11 @@ public:
   std::recursive_mutex& Mutex() { return mutex; }
 
 protected:
+  // Called by a window binding, editor lock held: values pushed from now on
+  // wait for the editor thread (shown) or reach the controls at once again
+  // (hidden; the waiting ones are applied first). Takes the plug-in lock.
+  void SetWindowShown(bool shown);
+
   std::recursive_mutex mutex;
   std::vector<IControl*> controls; // owned; index 0 is the background
   IPlugBase* plug;
@@ -172,4 +219,20 @@ protected:
   bool strict = true;
   std::unique_ptr<IControl> keyCatcher;
   int idleTicks = 0;
+
+private:
+  void ApplyValue(int index, double normalized);
+  void ApplyChange(int index);
+  // One waiting value and change flag per plug-in parameter.
+  struct PendingSlot {
+    std::atomic<double> value{0.0};
+    std::atomic<bool> valueWaiting{false};
+    std::atomic<bool> changeWaiting{false};
+  };
+  std::unique_ptr<PendingSlot[]> slots;
+  int nSlots = 0;
+  std::atomic<bool> anyWaiting{false};
+  std::atomic<bool> windowShown{false};
+  ChangeListener changeListener;
+  bool presentSuppressed = false;
 };

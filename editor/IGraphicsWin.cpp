@@ -205,6 +205,7 @@ int IGraphicsWin::OpenWindowCount() {
 // ---- window ----
 
 bool IGraphicsWin::OpenWindow(void* parent) {
+  EditorLock lock;
   parentWindow = parent;
   int x = 0, y = 0, w = width, h = height;
   if (window) {
@@ -235,11 +236,13 @@ bool IGraphicsWin::OpenWindow(void* parent) {
     UnregisterClassWhenUnused();
     return false;
   }
+  SetWindowShown(true); // values from other threads now wait for the timer
   SetAllControlsDirty();
   return true;
 }
 
 void IGraphicsWin::CloseWindow() {
+  EditorLock lock;
   if (editWindow) EndTextEntry(false);
   HWND hwnd = static_cast<HWND>(window);
   if (hwnd && !DestroyWindow(hwnd)) { // bookkeeping in WM_NCDESTROY
@@ -248,6 +251,7 @@ void IGraphicsWin::CloseWindow() {
     // closes itself through its default handling.
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    SetWindowShown(false);
     window = nullptr;
     editWindow = nullptr;
     editControl = nullptr;
@@ -299,6 +303,7 @@ void IGraphicsWin::Resize(int w, int h) {
 }
 
 LRESULT IGraphicsWin::Procs::Timer(IGraphicsWin* g, HWND hwnd) {
+  g->ApplyPendingValues(); // values and changes pushed from the host's threads
   if (g->editWindow && g->textEntryState != kTextEntryNone) {
     if (g->textEntryState == kTextEntryCancel)
       g->EndTextEntry(false);
@@ -327,6 +332,9 @@ LRESULT IGraphicsWin::Procs::Timer(IGraphicsWin* g, HWND hwnd) {
 
 LRESULT CALLBACK IGraphicsWin::Procs::Window(HWND hwnd, UINT message, WPARAM wParam,
                                              LPARAM lParam) {
+  // Every message of the editor's window is editor work: drawing and the
+  // controls' state are shared with snapshots and pushes from other threads.
+  EditorLock lock;
   if (message == WM_CREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     auto* g = static_cast<IGraphicsWin*>(create->lpCreateParams);
@@ -342,6 +350,7 @@ LRESULT CALLBACK IGraphicsWin::Procs::Window(HWND hwnd, UINT message, WPARAM wPa
   if (message == WM_NCDESTROY) {
     KillTimer(hwnd, kTimerId);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    g->SetWindowShown(false);
     g->window = nullptr;
     g->editWindow = nullptr; // destroyed with its parent
     g->editControl = nullptr;

@@ -26,8 +26,11 @@ IGwPresetSwitch::IGwPresetSwitch(IPlugBase* owner, int x, int y, const BitmapStr
 void IGwPresetSwitch::OnPress(int, int, const MouseMods& mods) {
   if (plug) {
     const int step = mods.R ? 10 : 1;
-    const int current = plug->GetCurrentProgram();
-    plug->SelectProgram(direction == kNext ? current + step : current - step);
+    {
+      std::lock_guard<std::recursive_mutex> lock(plug->Mutex());
+      const int current = plug->GetCurrentProgram();
+      plug->SelectProgram(direction == kNext ? current + step : current - step);
+    }
     GwAnnounceProgramChange(plug);
   }
   value = 1.0;
@@ -49,6 +52,7 @@ IGwPresetMenu::IGwPresetMenu(IPlugBase* owner, const Rect& bounds, const TextSty
 
 void IGwPresetMenu::FillMenu(IPopupMenu& menu) const {
   if (!plug) return;
+  std::lock_guard<std::recursive_mutex> lock(plug->Mutex());
   menu.SetPrefix(IPopupMenu::kPrefix2);
   const int current = plug->GetCurrentProgram();
   for (int i = 0; i < plug->NPrograms(); ++i)
@@ -58,14 +62,19 @@ void IGwPresetMenu::FillMenu(IPopupMenu& menu) const {
 void IGwPresetMenu::OnPress(int, int, const MouseMods& mods) {
   if (plug && graphics) {
     if (mods.R) {
-      graphics->OpenTextEntry(this, text, rect, plug->ProgramName(plug->GetCurrentProgram()),
-                              nullptr);
+      std::string name;
+      {
+        std::lock_guard<std::recursive_mutex> lock(plug->Mutex());
+        name = plug->ProgramName(plug->GetCurrentProgram());
+      }
+      graphics->OpenTextEntry(this, text, rect, name.c_str(), nullptr);
     } else {
       IPopupMenu menu;
       FillMenu(menu);
       if (graphics->ShowPopupMenu(&menu, rect) == &menu) {
         const int chosen = menu.GetChosenItemIdx();
         if (chosen >= 0 && chosen < plug->NPrograms()) {
+          std::lock_guard<std::recursive_mutex> lock(plug->Mutex());
           plug->SelectProgram(chosen);
           GwAnnounceProgramChange(plug);
         }
@@ -87,6 +96,7 @@ void IGwPresetMenu::AcceptEnteredText(const char* entered) {
 
 std::string IGwPresetMenu::CurrentText() const {
   if (!plug) return std::string();
+  std::lock_guard<std::recursive_mutex> lock(plug->Mutex());
   const int current = plug->GetCurrentProgram();
   std::string t = GwFormat::Int(current + 1, 2) + ": " + plug->ProgramName(current);
   if (t.size() > size_t(kMaxShownChars)) {

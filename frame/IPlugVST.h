@@ -72,12 +72,14 @@ private:
     OpcodeHandler handler;
   };
   static const Route kRoutes[];
+  // The calls that run without the dispatcher's plug-in lock.
+  static bool IsWindowCall(int32_t opcode, int32_t index);
   // One handler per opcode group; each answers as the dispatcher does.
   intptr_t SetupOpcode(const DispatchCall& call);     // open, rate, block size, resume, pins
   intptr_t ProgramOpcode(const DispatchCall& call);   // select, rename, program names
   intptr_t ParameterOpcode(const DispatchCall& call); // names, labels, displays, text entry
   intptr_t ChunkOpcode(const DispatchCall& call);     // get and set chunk
-  intptr_t EditorOpcode(const DispatchCall& call);    // editor rectangle, open, close, idle
+  intptr_t EditorOpcode(const DispatchCall& call);    // editor rectangle, window, idle, keys
   intptr_t EventOpcode(const DispatchCall& call);     // MIDI events, key names
   intptr_t IdentityOpcode(const DispatchCall& call);  // names, category, can-do, vendor
   intptr_t CanDo(const char* text) const;

@@ -1,6 +1,9 @@
 // The host's dispatcher: each opcode is routed to the handler of its group
 // (start and audio set-up, programs, parameters, chunks, editor, events,
-// identity and capabilities). Every call holds the plug-in lock.
+// identity and capabilities). Every call holds the plug-in lock, except the
+// editor's window calls (open, close, idle, keys) and the page snapshot: they
+// take the editor lock first and the plug-in lock only where they read the
+// plug-in, so the audio thread never waits for drawing.
 #include "frame/IPlugVST.h"
 
 #include "frame/IEditorSurface.h"
@@ -46,6 +49,8 @@ const IPlugVST::Route IPlugVST::kRoutes[] = {
     {effEditOpen, &IPlugVST::EditorOpcode},
     {effEditClose, &IPlugVST::EditorOpcode},
     {effEditIdle, &IPlugVST::EditorOpcode},
+    {effEditKeyDown, &IPlugVST::EditorOpcode},
+    {effEditKeyUp, &IPlugVST::EditorOpcode},
     {effIdle, &IPlugVST::EditorOpcode},
     {effProcessEvents, &IPlugVST::EventOpcode},
     {effGetMidiKeyName, &IPlugVST::EventOpcode},
@@ -59,9 +64,28 @@ const IPlugVST::Route IPlugVST::kRoutes[] = {
     {effGetVstVersion, &IPlugVST::IdentityOpcode},
 };
 
+bool IPlugVST::IsWindowCall(int32_t opcode, int32_t index) {
+  switch (opcode) {
+  case effEditOpen:
+  case effEditClose:
+  case effEditIdle:
+  case effEditKeyDown:
+  case effEditKeyUp:
+    return true;
+  case effVendorSpecific:
+    return index == kEditorSnapshot;
+  default:
+    return false;
+  }
+}
+
 intptr_t IPlugVST::Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
-  std::lock_guard<std::recursive_mutex> lock(Mutex());
   const DispatchCall call{opcode, index, value, ptr, opt};
+  if (IsWindowCall(opcode, index)) {
+    if (opcode == effVendorSpecific) return VendorSpecific(index, value, ptr, opt);
+    return EditorOpcode(call);
+  }
+  std::lock_guard<std::recursive_mutex> lock(Mutex());
   for (const Route& r : kRoutes)
     if (r.opcode == opcode) return (this->*r.handler)(call);
   return 0;
@@ -230,7 +254,10 @@ intptr_t IPlugVST::ChunkOpcode(const DispatchCall& c) {
 
 // ---- editor and idle ----
 
+// Open, close, editor idle and the keys come without the plug-in lock (see
+// IsWindowCall); the plug-in's own hooks still run under it.
 intptr_t IPlugVST::EditorOpcode(const DispatchCall& c) {
+  std::unique_lock<std::recursive_mutex> lock(Mutex(), std::defer_lock);
   switch (c.opcode) {
   case effEditGetRect:
     if (graphics && c.ptr) {
@@ -240,21 +267,34 @@ intptr_t IPlugVST::EditorOpcode(const DispatchCall& c) {
     return 0;
   case effEditOpen:
     if (graphics && graphics->OpenWindow(c.ptr)) {
+      lock.lock();
       EditorOpened();
       return 1;
     }
     return 0;
   case effEditClose:
     if (graphics) {
+      lock.lock();
       EditorClosed();
+      lock.unlock();
       graphics->CloseWindow();
       return 1;
     }
     return 0;
   case effEditIdle:
+    if (graphics) graphics->Idle();
+    lock.lock();
+    Idle();
+    return 0;
   case effIdle:
     Idle();
     return 0;
+  case effEditKeyDown:
+  case effEditKeyUp:
+    return graphics &&
+                   graphics->HostKey(c.index, int(c.value), int(c.opt), c.opcode == effEditKeyDown)
+               ? 1
+               : 0;
   default:
     return 0;
   }

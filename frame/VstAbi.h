@@ -269,6 +269,32 @@ struct MidiKeyName {
   int32_t flags;
 };
 
+// Virtual key codes of the editor key opcodes (value), the ones this binding
+// reads; the character comes as the index.
+enum VstVirtualKey : int32_t {
+  VKEY_BACK = 1,
+  VKEY_TAB = 2,
+  VKEY_RETURN = 4,
+  VKEY_ESCAPE = 6,
+  VKEY_SPACE = 7,
+  VKEY_END = 9,
+  VKEY_HOME = 10,
+  VKEY_LEFT = 11,
+  VKEY_UP = 12,
+  VKEY_RIGHT = 13,
+  VKEY_DOWN = 14,
+  VKEY_ENTER = 19,
+  VKEY_DELETE = 22,
+};
+
+// Modifier bits of the editor key opcodes (opt, as an integer).
+enum VstModifierKey : int32_t {
+  MODIFIER_SHIFT = 1,
+  MODIFIER_ALTERNATE = 2,
+  MODIFIER_COMMAND = 4,
+  MODIFIER_CONTROL = 8,
+};
+
 // This plug-in's own vendor-specific request (effVendorSpecific with index
 // kEditorSnapshot): draws editor page `value` (0 synth, 1 about) into the
 // host's buffer described by ptr. The host sets width and height to the

@@ -17,6 +17,8 @@ int RunSavePreset(const Options& options);
 int RunExportBank(const Options& options);
 // Parses its own options (argv[1] is "snapshot").
 int RunSnapshot(int argc, const char* const* argv);
+// The editor in a window of its own, played live (argv[1] is "edit").
+int RunEdit(int argc, const char* const* argv);
 
 // Loads the plug-in named by the options (or the default), opens it and
 // sets the sample rate and block size.

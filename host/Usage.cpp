@@ -27,6 +27,9 @@ const char* UsageText() {
           "  save-preset -o FILE     save the plug-in state as a preset text file\n"
           "  export-bank DIR         render every program to DIR/NNN_NAME.wav: one hit for the\n"
           "                          drum sections, a held note for the others\n"
+          "  snapshot -o DIR         pictures of the editor's pages (see snapshot --help)\n"
+          "  edit                    the editor in a window, played from the computer\n"
+          "                          keyboard or a MIDI file (see edit --help)\n"
           "\n"
           "options of every command:\n"
           "  --plugin PATH           plug-in to load (default: " THUD_DEFAULT_PLUGIN

@@ -1,9 +1,9 @@
 // The editor's value texts and curve displays, rewritten after a parameter
 // changed: one handler per parameter index (most parameters have none; their
-// knobs and captions follow the pushed value alone). Runs under the plug-in
-// lock on the thread that changed the parameter; only texts, values, sample
-// arrays and redraw flags change here, the drawing happens later on the
-// user-interface thread.
+// knobs and captions follow the pushed value alone). The change is announced
+// under the plug-in lock on the thread that changed the parameter; the
+// handler runs on the editor thread (at once while no window is open) and
+// reads the instrument under the plug-in lock.
 #include "editor/IControl.h"
 #include "editor/IGwCurve.h"
 #include "editor/IGwFormat.h"
@@ -13,6 +13,7 @@
 #include "synth/ParamIds.h"
 
 #include <array>
+#include <mutex>
 #include <string>
 
 using namespace Grindwerk;
@@ -21,11 +22,22 @@ class EditorTexts {
 public:
   using Handler = void (*)(Thudmaker& plug, EditorParts& parts, int index, double v);
 
+  // Under the plug-in lock, any thread: the controls follow the value, and
+  // the texts and curves of the parameter are due for a rewrite.
   static void Update(Thudmaker& plug, int index) {
     EditorParts* parts = plug.editor.get();
     const IParam* p = plug.GetParam(index);
-    if (!parts || !parts->surface || !p) return;
+    if (!parts || !parts->surface || !p || index >= kNumParams) return;
     parts->surface->PushParameterValue(index, p->Value(), false);
+    if (Handlers()[size_t(index)]) parts->surface->NotifyParameterChanged(index);
+  }
+
+  // The rewrite itself: the editor's change listener.
+  static void Rewrite(Thudmaker& plug, int index) {
+    std::lock_guard<std::recursive_mutex> lock(plug.Mutex());
+    EditorParts* parts = plug.editor.get();
+    const IParam* p = plug.GetParam(index);
+    if (!parts || !p || index < 0 || index >= kNumParams) return;
     if (Handler h = Handlers()[size_t(index)]) h(plug, *parts, index, p->Value());
   }
 
@@ -172,4 +184,8 @@ private:
 
 void Thudmaker::UpdateEditor(int index) {
   EditorTexts::Update(*this, index);
+}
+
+void Thudmaker::RewriteEditorTexts(int index) {
+  EditorTexts::Rewrite(*this, index);
 }

@@ -1,5 +1,6 @@
 #include "instrument/Thudmaker.h"
 
+#include "editor/IGraphics.h"
 #include "instrument/EditorParts.h"
 #include "instrument/ModulePath.h"
 #include "instrument/ParameterTable.h"
@@ -30,7 +31,10 @@ Thudmaker::Thudmaker(vst::HostCallback callback, const EditorSurfaceFactory& mak
     SetParameter(i, kFactoryBank[0].values[i], ValueDomain::kReal, ParamSource::kStartUp);
 }
 
-Thudmaker::~Thudmaker() = default;
+Thudmaker::~Thudmaker() {
+  // The window goes before anything its controls point at.
+  if (IGraphics* g = Editor()) g->CloseWindow();
+}
 
 void Thudmaker::InitParameters() {
   for (int i = 0; i < kNumParams; ++i) {

@@ -84,6 +84,9 @@ private:
   // The editor follows parameter `index`: its controls take the plain value,
   // and its value texts and curve displays are rewritten. No editor: nothing.
   void UpdateEditor(int index);
+  // The value texts and curve displays of parameter `index` (the editor's
+  // change listener; editor thread).
+  void RewriteEditorTexts(int index);
   friend class EditorTexts;
 
   // Ends a skip of the chain (see IdleState).

@@ -22,6 +22,7 @@ void Thudmaker::CreateEditor(const EditorSurfaceFactory& makeSurface) {
   parts->surface = makeSurface ? makeSurface(this) : std::make_unique<PlatformGraphics>(this);
   if (!parts->surface) return;
   BuildEditorLayout(*this, *parts);
+  parts->surface->SetChangeListener([this](int index) { RewriteEditorTexts(index); });
   editor = std::move(parts);
   AttachEditor(editor->surface.get());
 }
@@ -31,17 +32,21 @@ IGraphics* Thudmaker::Editor() const {
 }
 
 bool Thudmaker::RenderEditorPage(int page, uint32_t* pixels, int width, int height) {
+  // The editor lock first (an open window draws from the same bitmap), then
+  // the plug-in lock, the order every editor call takes them in.
+  IGraphics::EditorLock editorLock;
   std::lock_guard<std::recursive_mutex> lock(Mutex());
   IGraphics* g = Editor();
   if (!g || !pixels || page < 0 || page >= IGwPages::kNumPages) return false;
   if (width != g->Width() || height != g->Height()) return false;
+  g->ApplyPendingValues();
   IGwPages& pages = editor->pages;
   const int shown = pages.Shown();
   pages.Select(page);
   // The read-outs catch up as on an idle tick, then everything is drawn.
   for (int i = 0; i < g->NControls(); ++i)
     g->GetControl(i)->IdleRefresh();
-  g->Draw(Rect(0, 0, width, height));
+  g->DrawWithoutPresent(Rect(0, 0, width, height));
   LICE_IBitmap* bm = g->GetDrawBitmap();
   const bool drawn = bm && bm->Width() == width && bm->Height() == height && bm->PixelPointer();
   if (drawn)

@@ -9,7 +9,9 @@ packages=(
   libpng-dev zlib1g-dev
   libfreetype-dev libfontconfig-dev fonts-liberation
   python3-pil python3-numpy fonts-dejavu-core # tools/gen_images.py
-  libx11-dev
+  libx11-dev libxtst-dev # the editor's window; synthetic input in its tests
+  xvfb xdotool xauth      # the private X server of the window tests
+  libasound2-dev          # sound output of 'thudmaker edit'
   locales
 )
 missing=()

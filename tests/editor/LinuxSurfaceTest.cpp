@@ -1,7 +1,7 @@
 // The Linux editor surface: embedded images decoded on first use and shared,
 // a plain placeholder and one log line for an image that is missing or
 // broken, and platform services that answer "cancelled" while there is no
-// window.
+// window (the file chooser then empties the file text).
 #include "EditorTestSupport.h"
 
 #include "editor/EmbeddedImages.h"
@@ -147,9 +147,9 @@ TEST(LinuxSurface, PlatformServicesAnswerCancelledWithoutAWindow) {
   IPopupMenu menu;
   menu.AddItem("one");
   EXPECT_EQ(g.ShowPopupMenu(&menu, Rect(0, 0, 10, 10)), nullptr);
-  std::string file = "kept.gw", dir = "/kept/";
+  std::string file = "old.gw", dir = "/kept/";
   g.ChooseFile(file, IGraphics::kFileOpen, dir, "gw bgp");
-  EXPECT_EQ(file, "kept.gw");
+  EXPECT_EQ(file, "");
   EXPECT_EQ(dir, "/kept/");
   EXPECT_EQ(g.ShowMessage("text", "caption", 0), IGraphicsLinux::kMessageCancelled);
   Color c(255, 1, 2, 3);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <memory>
 #include <vector>
 
@@ -73,12 +75,16 @@ TEST_F(EditorPlugin, NoWindowYetAndIdleAndCloseAreSafeWithoutOne) {
   EXPECT_EQ(plug.Dispatch(vst::effEditIdle), 0);
   EXPECT_EQ(plug.Dispatch(vst::effEditClose), 1);
   EXPECT_EQ(plug.Dispatch(vst::effEditIdle), 0);
-  // Open answers false: there is no window binding on this platform yet.
+  // Open answers false without a display (the window tests run one).
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  unsetenv("DISPLAY");
   int parent = 0;
   EXPECT_EQ(plug.Dispatch(vst::effEditOpen, 0, 0, &parent), 0);
   EXPECT_EQ(plug.Dispatch(vst::effEditOpen, 0, 0, nullptr), 0);
   EXPECT_EQ(plug.Dispatch(vst::effEditIdle), 0);
   EXPECT_EQ(plug.Dispatch(vst::effEditClose), 1);
+  if (display) setenv("DISPLAY", saved.c_str(), 1);
   vst::ERect* rect = nullptr;
   EXPECT_EQ(plug.Dispatch(vst::effEditGetRect, 0, 0, &rect), 1);
   plug.Start();
