@@ -1,6 +1,7 @@
 #include "frame/IParam.h"
 
 #include "frame/NumberText.h"
+#include "frame/Utf8Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +17,8 @@ int TruncToInt(double x) {
 size_t CopyText(char* dst, size_t size, const char* src) {
   if (!dst || size == 0) return 0;
   if (!src) src = "";
-  size_t len = std::strlen(src);
-  if (len >= size) len = size - 1;
+  // A cut never splits a UTF-8 character.
+  const size_t len = Utf8CutLength(src, std::strlen(src), size - 1);
   std::memcpy(dst, src, len);
   dst[len] = 0;
   return len;

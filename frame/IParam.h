@@ -77,5 +77,6 @@ private:
 // Truncates toward zero into the int range; NaN gives 0.
 int TruncToInt(double x);
 
-// Bounded copy that always terminates (size > 0); returns the length copied.
+// Bounded copy that always terminates (size > 0); a text too long is cut
+// before the UTF-8 character that would not fit. Returns the length copied.
 size_t CopyText(char* dst, size_t size, const char* src);
