@@ -280,8 +280,9 @@ intptr_t IPlugVST::EventOpcode(const DispatchCall& c) {
 }
 
 void IPlugVST::ProcessEvents(const VstEvents* events) {
+  VstEvent* const* list = EventPointers(events);
   for (int32_t i = 0; i < events->numEvents; ++i) {
-    const VstEvent* ev = events->events[i];
+    const VstEvent* ev = list[i];
     if (!ev) continue;
     if (ev->type == kVstMidiType) {
       const auto* m = reinterpret_cast<const VstMidiEvent*>(ev);
