@@ -35,12 +35,7 @@ Equalizer::Equalizer() {
     f.setParams(params[role]);
     Write(f, params[role], ParamKind::Order, 2);
   }
-  Write(*filters[kLowShelf], params[kLowShelf], ParamKind::Frequency, lowFrequency);
-  Write(*filters[kHighShelf], params[kHighShelf], ParamKind::Frequency, highFrequency);
-  for (int role : {kMidBoost, kMidCut}) {
-    Write(*filters[role], params[role], ParamKind::Frequency, midCenter);
-    Write(*filters[role], params[role], ParamKind::BandwidthHz, midWidth);
-  }
+  WriteCorners();
   for (int role = 0; role < kFilterCount; ++role) {
     filters[role]->setParams(params[role]);
     filters[role]->reset();
@@ -53,9 +48,30 @@ Equalizer::Equalizer() {
 
 Equalizer::~Equalizer() = default;
 
+double Equalizer::CornerLimit() const {
+  return sampleRate * kMaxCornerRatio;
+}
+
+void Equalizer::WriteCorners() {
+  const double limit = CornerLimit();
+  Write(*filters[kLowShelf], params[kLowShelf], ParamKind::Frequency,
+        std::min(lowFrequency, limit));
+  Write(*filters[kHighShelf], params[kHighShelf], ParamKind::Frequency,
+        std::min(highFrequency, limit));
+  // The mid band keeps its shape: centre and width shrink together until its
+  // upper edge is at the limit.
+  const double top = midCenter + 0.5 * midWidth;
+  const double scale = top > limit ? limit / top : 1.0;
+  for (int role : {kMidBoost, kMidCut}) {
+    Write(*filters[role], params[role], ParamKind::Frequency, midCenter * scale);
+    Write(*filters[role], params[role], ParamKind::BandwidthHz, midWidth * scale);
+  }
+}
+
 void Equalizer::SetSampleRate(double fs) {
   if (!IsUsableSampleRate(fs)) return;
   sampleRate = fs;
+  WriteCorners();
   for (int role = 0; role < kFilterCount; ++role) {
     Write(*filters[role], params[role], ParamKind::SampleRate, fs);
     filters[role]->setParams(params[role]);
