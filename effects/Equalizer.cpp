@@ -2,6 +2,7 @@
 
 #include "dsp/Dsp.h"
 #include "effects/EffectHelpers.h"
+#include "synth/GrowBuffers.h"
 
 #include <algorithm>
 
@@ -100,13 +101,12 @@ double Equalizer::GainDb(Band band) const {
   return kMinGainDb + kGainRangeDb * amount;
 }
 
-void Equalizer::EnsureCapacity(int n) {
-  if (n <= capacity) return;
+bool Equalizer::EnsureCapacity(int n) {
+  if (n <= capacity) return true;
+  // The capacity changes only once every buffer has its new length.
+  if (!ResizeBuffers({&shelved[0], &shelved[1], &mid[0], &mid[1]}, n)) return false;
   capacity = n;
-  for (std::vector<double>& b : shelved)
-    b.assign(capacity, 0.0);
-  for (std::vector<double>& b : mid)
-    b.assign(capacity, 0.0);
+  return true;
 }
 
 void Equalizer::Reset() {

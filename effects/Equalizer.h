@@ -46,10 +46,14 @@ public:
   // -24 + 48 * amount dB of the band, for the display ("%3.1fdB").
   double GainDb(Band band) const;
 
-  // Grows the work buffers to n samples (never shrinks). Not on the audio path.
-  void EnsureCapacity(int n);
+  // Grows the work buffers to n samples (never shrinks). Not on the audio
+  // path. False when the memory cannot be obtained: buffers and capacity
+  // stay as they were.
+  bool EnsureCapacity(int n);
   // Clears the state of the four filters.
   void Reset();
+
+  int Capacity() const { return capacity; }
 
   // Equalizes `count` samples of both channels in place. A block longer than
   // the capacity passes unchanged.

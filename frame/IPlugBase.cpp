@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -191,11 +192,25 @@ void IPlugBase::SetBlockSize(int frames) {
   std::lock_guard<std::recursive_mutex> lock(mutex);
   frames = std::max(frames, 0);
   if (frames == blockSize) return;
+  const int length = std::min(frames, kMaxBufferFrames);
+  if (length != bufferFrames) {
+    // Every new buffer exists before any old one goes.
+    std::vector<std::vector<double>> fresh;
+    try {
+      fresh.resize(inChannels.size() + outChannels.size());
+      for (std::vector<double>& b : fresh)
+        b.assign(size_t(length), 0.0);
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    size_t k = 0;
+    for (InChannel& c : inChannels)
+      c.buffer.swap(fresh[k++]);
+    for (OutChannel& c : outChannels)
+      c.buffer.swap(fresh[k++]);
+    bufferFrames = length;
+  }
   blockSize = frames;
-  for (InChannel& c : inChannels)
-    c.buffer.assign(size_t(frames), 0.0);
-  for (OutChannel& c : outChannels)
-    c.buffer.assign(size_t(frames), 0.0);
 }
 
 // ---- programs ----

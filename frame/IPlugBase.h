@@ -21,6 +21,9 @@ public:
   static constexpr int32_t kChunkMagic = 0x70666674;
   static constexpr int32_t kChunkVersion = 0x00010000;
   static constexpr int kMaxChunkBytes = 16 << 20; // larger host chunks are refused
+  // Frames the channel buffers hold at most; a larger block size is accepted
+  // and its blocks are processed in pieces of this length.
+  static constexpr int kMaxBufferFrames = 4096;
 
   struct Program {
     bool initialized = false;
@@ -94,6 +97,9 @@ public:
   virtual void PushAllParametersToEditor();
   virtual void OnReserved38() {}
   virtual void ProgramNameChanged() {}
+  // New block size (frames): the channel buffers are allocated first (at most
+  // kMaxBufferFrames long), then the size is stored; when the memory cannot
+  // be obtained the old size and buffers stay.
   virtual void SetBlockSize(int frames);
 
   // ---- parameters ----
@@ -179,6 +185,7 @@ protected:
   std::vector<std::pair<int, int>> channelIO; // allowed (inputs, outputs) pairs
   double sampleRate = 44100.0;
   int blockSize = 0;
+  int bufferFrames = 0;
   int latency = 0;
   IEditorSurface* graphics = nullptr;
 

@@ -231,7 +231,7 @@ bool IPlugVST::SendSysExToHost(const ISysEx& msg) {
 
 bool IPlugVST::ReadyToProcess() const {
   double rate = GetSampleRate();
-  return active && GetBlockSize() > 0 && rate > 0.0 && std::isfinite(rate);
+  return active && BufferFrames() > 0 && rate > 0.0 && std::isfinite(rate);
 }
 
 template <typename Sample> void IPlugVST::SilenceOutputs(Sample** outputs, int frames) {
@@ -247,7 +247,7 @@ void IPlugVST::ProcessFloat(float** inputs, float** outputs, int frames, FloatMo
     if (mode == FloatMode::kReplace) SilenceOutputs(outputs, frames);
     return;
   }
-  const int block = GetBlockSize();
+  const int block = BufferFrames(); // longer blocks go in pieces
   for (int done = 0; done < frames;) {
     const int n = std::min(frames - done, block);
     for (int c = 0; c < NInChannels(); ++c) {
@@ -290,7 +290,7 @@ void IPlugVST::ProcessDouble(double** inputs, double** outputs, int frames) {
     SilenceOutputs(outputs, frames);
     return;
   }
-  const int block = GetBlockSize();
+  const int block = BufferFrames(); // longer blocks go in pieces
   for (int done = 0; done < frames;) {
     const int n = std::min(frames - done, block);
     for (int c = 0; c < NInChannels(); ++c) {

@@ -1,5 +1,6 @@
 #include "synth/Note.h"
 
+#include "synth/GrowBuffers.h"
 #include "synth/MathConstants.h"
 #include "synth/PitchEnvelope.h"
 #include "synth/SoftSaturation.h"
@@ -69,12 +70,15 @@ void Note::SetSampleRate(double sr) {
   ClearFilters();
 }
 
-void Note::AllocateBuffers(int length) {
+bool Note::AllocateBuffers(int length) {
   if (length < 0) length = 0;
-  for (auto& buffer : buffers)
-    buffer.assign(static_cast<size_t>(length), 0.0);
+  // All five or none: the length changes only once every buffer has it.
+  static_assert(kBufferCount == 5, "every buffer is resized");
+  if (!ResizeBuffers({&buffers[0], &buffers[1], &buffers[2], &buffers[3], &buffers[4]}, length))
+    return false;
   bufferLength = length;
   clock.Fit(bufferLength);
+  return true;
 }
 
 void Note::ClearFilters() {

@@ -46,8 +46,9 @@ public:
 
   // (Re)allocates the five sample buffers with `length` entries (the largest
   // block size) and zeroes them. Allocates: call from reset, never while
-  // rendering.
-  void AllocateBuffers(int length);
+  // rendering. False when the memory cannot be obtained: the buffers and
+  // their length stay as they were.
+  bool AllocateBuffers(int length);
   int BufferLength() const { return bufferLength; }
 
   bool IsIdle() const { return volumeEnvelope.IsIdle() && filterEnvelope.IsIdle(); }
