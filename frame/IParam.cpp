@@ -31,7 +31,7 @@ void IParam::InitDouble(const char* newName, double defaultVal, double minVal, d
   CopyText(label, kTextSize, newLabel);
   paramGroup[0] = 0;
   min = minVal;
-  value = defaultVal;
+  value.Store(defaultVal);
   max = std::max(maxVal, minVal + newStep);
   step = newStep;
   defaultValue = defaultVal;
@@ -44,7 +44,7 @@ void IParam::InitDouble(const char* newName, double defaultVal, double minVal, d
 void IParam::SetNormalized(double normalized) {
   // A host may hand NaN or infinity; the parameter keeps its value then.
   if (!std::isfinite(normalized)) return;
-  value = FromNormalized(normalized);
+  value.Store(FromNormalized(normalized));
 }
 
 double IParam::FromNormalized(double normalized) const {
@@ -59,7 +59,7 @@ double IParam::GetNormalized(double plain) const {
 }
 
 const char* IParam::GetLabelForHost() const {
-  const char* text = DisplayText(TruncToInt(value));
+  const char* text = DisplayText(TruncToInt(value.Load()));
   return text[0] ? "" : label;
 }
 

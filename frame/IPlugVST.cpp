@@ -336,6 +336,7 @@ void IPlugVST::VSTProcess(AEffect* e, float** inputs, float** outputs, int32_t f
   IPlugVST* plug = FromAEffect(e);
   if (!plug) return;
   std::lock_guard<std::recursive_mutex> lock(plug->Mutex());
+  plug->ApplyPendingParameters();
   plug->CallHost(audioMasterWantMidi, 0, 1);
   plug->ProcessFloat(inputs, outputs, frames, FloatMode::kAccumulate);
 }
@@ -344,6 +345,7 @@ void IPlugVST::VSTProcessReplacing(AEffect* e, float** inputs, float** outputs, 
   IPlugVST* plug = FromAEffect(e);
   if (!plug) return;
   std::lock_guard<std::recursive_mutex> lock(plug->Mutex());
+  plug->ApplyPendingParameters();
   plug->CallHost(audioMasterWantMidi, 0, 1);
   plug->ProcessFloat(inputs, outputs, frames, FloatMode::kReplace);
 }
@@ -353,20 +355,25 @@ void IPlugVST::VSTProcessDoubleReplacing(AEffect* e, double** inputs, double** o
   IPlugVST* plug = FromAEffect(e);
   if (!plug) return;
   std::lock_guard<std::recursive_mutex> lock(plug->Mutex());
+  plug->ApplyPendingParameters();
   plug->CallHost(audioMasterWantMidi, 0, 1);
   plug->ProcessDouble(inputs, outputs, frames);
 }
 
+// Get and set parameter take no lock: a value set while audio runs waits for
+// the next audio callback, and get answers the latest value set.
 float IPlugVST::VSTGetParameter(AEffect* e, int32_t index) {
   IPlugVST* plug = FromAEffect(e);
   if (!plug) return 0.0f;
-  std::lock_guard<std::recursive_mutex> lock(plug->Mutex());
-  const IParam* p = plug->GetParam(index);
-  return p ? float(p->GetNormalized()) : 0.0f;
+  return float(plug->ParameterForHost(index));
 }
 
 void IPlugVST::VSTSetParameter(AEffect* e, int32_t index, float value) {
   IPlugVST* plug = FromAEffect(e);
   if (!plug) return;
-  plug->SetParameter(index, double(value), ValueDomain::kNormalized, ParamSource::kHost);
+  try {
+    plug->SetParameterFromHost(index, double(value));
+  } catch (...) {
+    // nothing crosses the host boundary
+  }
 }

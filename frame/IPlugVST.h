@@ -102,6 +102,8 @@ private:
   vst::VstSpeakerArrangement outputArrangement{};
   bool hostInitDone = false;
   bool active = false;
+  // The chunks handed to the host by get chunk, valid until the next get
+  // chunk of the same kind (set chunk reads into a buffer of its own).
   ByteChunk programScratch;
   ByteChunk bankScratch;
   // Per-call pointer tables for ProcessBlock (sized to the channel counts).

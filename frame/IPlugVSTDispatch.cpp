@@ -1,6 +1,8 @@
 // The host's dispatcher: each opcode is routed to the handler of its group
 // (start and audio set-up, programs, parameters, chunks, editor, events,
-// identity and capabilities). Every call holds the plug-in lock.
+// identity and capabilities). Every call holds the plug-in lock and first
+// applies the host's waiting parameter values; set chunk takes the lock only
+// to copy the host's bytes and to apply what it read from them.
 #include "frame/IPlugVST.h"
 
 #include "frame/IEditorSurface.h"
@@ -60,8 +62,10 @@ const IPlugVST::Route IPlugVST::kRoutes[] = {
 };
 
 intptr_t IPlugVST::Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
-  std::lock_guard<std::recursive_mutex> lock(Mutex());
   const DispatchCall call{opcode, index, value, ptr, opt};
+  if (opcode == effSetChunk) return ChunkOpcode(call);
+  std::lock_guard<std::recursive_mutex> lock(Mutex());
+  ApplyPendingParameters();
   for (const Route& r : kRoutes)
     if (r.opcode == opcode) return (this->*r.handler)(call);
   return 0;
@@ -89,7 +93,10 @@ intptr_t IPlugVST::SetupOpcode(const DispatchCall& c) {
     if (c.value) {
       ActivationChanged(true);
       active = true;
+      // From now on host values wait for the audio callback.
+      DeferHostParameters(true);
     } else {
+      DeferHostParameters(false);
       ActivationChanged(false);
       ResetProcessing();
       active = false;
@@ -213,16 +220,18 @@ bool IPlugVST::StringToParameter(int index, const char* text) {
 
 intptr_t IPlugVST::ChunkOpcode(const DispatchCall& c) {
   const bool isBank = c.index == 0;
-  ByteChunk& scratch = isBank ? bankScratch : programScratch;
   switch (c.opcode) {
-  case effGetChunk:
+  case effGetChunk: {
     if (!c.ptr) return 0;
+    ByteChunk& scratch = isBank ? bankScratch : programScratch;
     if (!WriteChunkForHost(scratch, isBank) || scratch.Size() == 0) return 0;
     *static_cast<void**>(c.ptr) = scratch.Data();
     return scratch.Size();
+  }
   case effSetChunk:
+    // Not under the dispatcher's lock: the chunk is read in short holds.
     if (c.value <= 0 || c.value > kMaxChunkBytes) return 0;
-    return ReadChunkFromHost(scratch, c.ptr, int(c.value), isBank) ? 1 : 0;
+    return ReadChunkFromHost(c.ptr, int(c.value), isBank) ? 1 : 0;
   default:
     return 0;
   }
