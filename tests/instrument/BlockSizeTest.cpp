@@ -83,7 +83,8 @@ TEST_P(FailedResize, KeepsPlayingInPiecesThatFit) {
   Instance reference(48000.0f, 256);
   Instance plug(48000.0f, 256);
   FailAllocation(nth, 2048 * sizeof(double));
-  plug.plug.Dispatch(vst::effSetBlockSize, 0, 2048, nullptr, 0);
+  vst::AEffect* e = plug.plug.GetAEffect(); // as the host calls it
+  e->dispatcher(e, vst::effSetBlockSize, 0, 2048, nullptr, 0.0f);
   ASSERT_TRUE(TakeAllocationFailure()) << "allocation " << nth << " of the resize happened";
   EXPECT_EQ(plug.Play(4096), reference.Play(4096));
 }
