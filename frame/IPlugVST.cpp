@@ -234,19 +234,22 @@ bool IPlugVST::ReadyToProcess() const {
   return active && BufferFrames() > 0 && rate > 0.0 && std::isfinite(rate);
 }
 
-template <typename Sample> void IPlugVST::SilenceOutputs(Sample** outputs, int frames) {
+template <typename Sample>
+void IPlugVST::SilenceOutputs(Sample** outputs, int frames, bool disconnectedOnly) {
   if (!outputs) return;
   for (int c = 0; c < NOutChannels(); ++c)
-    if (outputs[c] && outChannels[size_t(c)].connected)
+    if (outputs[c] && !(disconnectedOnly && outChannels[size_t(c)].connected))
       std::fill(outputs[c], outputs[c] + frames, Sample(0));
 }
 
 void IPlugVST::ProcessFloat(float** inputs, float** outputs, int frames, FloatMode mode) {
   if (frames <= 0) return;
   if (!ReadyToProcess()) {
-    if (mode == FloatMode::kReplace) SilenceOutputs(outputs, frames);
+    if (mode == FloatMode::kReplace) SilenceOutputs(outputs, frames, false);
     return;
   }
+  // A host buffer of a disconnected output is not left holding whatever it held.
+  if (mode == FloatMode::kReplace) SilenceOutputs(outputs, frames, true);
   const int block = BufferFrames(); // longer blocks go in pieces
   for (int done = 0; done < frames;) {
     const int n = std::min(frames - done, block);
@@ -287,9 +290,10 @@ void IPlugVST::ProcessFloat(float** inputs, float** outputs, int frames, FloatMo
 void IPlugVST::ProcessDouble(double** inputs, double** outputs, int frames) {
   if (frames <= 0) return;
   if (!ReadyToProcess()) {
-    SilenceOutputs(outputs, frames);
+    SilenceOutputs(outputs, frames, false);
     return;
   }
+  SilenceOutputs(outputs, frames, true);
   const int block = BufferFrames(); // longer blocks go in pieces
   for (int done = 0; done < frames;) {
     const int n = std::min(frames - done, block);
