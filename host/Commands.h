@@ -15,6 +15,7 @@ int RunSaveChunk(const Options& options);
 int RunLoadChunk(const Options& options);
 int RunSavePreset(const Options& options);
 int RunExportBank(const Options& options);
+int RunValidate(const Options& options);
 
 // Loads the plug-in named by the options (or the default), opens it and
 // sets the sample rate and block size.
