@@ -265,8 +265,7 @@ void ITextControl::SetText(const char* newText) {
 bool ITextControl::Draw(IGraphics* surface) {
   if (str.empty()) return true;
   if (!surface) return false;
-  Rect r = rect;
-  return surface->DrawText(text, str.c_str(), r);
+  return surface->DrawTextFitted(text, str.c_str(), rect);
 }
 
 ICaptionControl::ICaptionControl(IPlugBase* owner, const Rect& bounds, int param,

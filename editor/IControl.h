@@ -198,7 +198,7 @@ protected:
   bool onlyHandle = false;
 };
 
-// Static text in the control's style.
+// Static text in the control's style, cut to fit its rectangle.
 class ITextControl : public IControl {
 public:
   ITextControl(IPlugBase* plug, const Rect& rect, const TextStyle& style, const char* text = "");

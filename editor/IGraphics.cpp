@@ -46,6 +46,7 @@ struct FontEntry {
 };
 
 struct FontCache {
+  FontCache() { LICE_InitFontSystem(); } // the font library outlives the cache
   std::mutex lock;
   std::vector<FontEntry> entries;
 };
@@ -179,6 +180,21 @@ BitmapStrip IGraphics::LoadStrip(int number, const char* fileName, int frames) {
   return BitmapStrip(bm, bm->Width(), bm->Height(), frames);
 }
 
+size_t IGraphics::ImageCacheBytes() {
+  ImageCache& cache = Images();
+  std::lock_guard<std::mutex> lock(cache.lock);
+  size_t bytes = 0;
+  for (auto& e : cache.entries)
+    if (e.second) bytes += size_t(e.second->Width()) * size_t(e.second->Height()) * 4;
+  return bytes;
+}
+
+int IGraphics::ImageCacheCount() {
+  ImageCache& cache = Images();
+  std::lock_guard<std::mutex> lock(cache.lock);
+  return int(cache.entries.size());
+}
+
 // ---- values from the plug-in ----
 
 void IGraphics::PushParameterValue(int index, double value, bool normalized) {
@@ -270,6 +286,44 @@ bool IGraphics::DrawText(TextStyle& style, const char* text, Rect& r, bool measu
   LICE_TextRect tr{r.L - clip.X(), r.T - clip.Y(), r.R - clip.X(), r.B - clip.Y()};
   font->DrawText(&clip, text, -1, &tr, flags);
   return true;
+}
+
+bool IGraphics::FitText(TextStyle& style, std::string& text, int maxWidth) {
+  std::string out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    while (!line.empty()) {
+      Rect m(0, 0, 0, 0);
+      if (!DrawText(style, line.c_str(), m, true)) return false;
+      if (m.W() <= maxWidth) break;
+      // Drop the last character (with its UTF-8 continuation bytes).
+      size_t cut = line.size() - 1;
+      while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+        --cut;
+      line.resize(cut);
+    }
+    out += line;
+    if (end == text.size()) break;
+    out += '\n';
+    start = end + 1;
+  }
+  text.swap(out);
+  return true;
+}
+
+bool IGraphics::DrawTextFitted(TextStyle& style, const char* text, const Rect& r) {
+  if (!text || !text[0]) return true;
+  std::string fitted = text;
+  if (!FitText(style, fitted, r.W())) return false;
+  const Rect saved = drawRect;
+  drawRect = drawRect.Intersect(r);
+  Rect box = r;
+  const bool ok = drawRect.Empty() || DrawText(style, fitted.c_str(), box);
+  drawRect = saved;
+  return ok;
 }
 
 bool IGraphics::MeasureText(TextStyle& style, const char* text, Rect& r) {

@@ -92,6 +92,10 @@ public:
   // Image cache lookup by number; a miss loads through LoadImageResource and
   // is remembered even when loading failed.
   BitmapStrip LoadStrip(int number, const char* fileName, int frames = 1);
+  // Bytes of pixels held by the process-wide image cache (width x height x 4
+  // of every cached bitmap, decoded or not yet) and its entry count.
+  static size_t ImageCacheBytes();
+  static int ImageCacheCount();
 
   // ---- values from the plug-in ----
   // With `normalized` false the plain value is clamped to the parameter's
@@ -109,6 +113,12 @@ public:
   // mode rewrites `r` to the text's extent instead. False when no font could
   // be made for the style (nothing drawn).
   bool DrawText(TextStyle& style, const char* text, Rect& r, bool measure = false);
+  // Text that stays inside `r`: each line loses trailing characters until it
+  // fits the width, and nothing is drawn outside `r`.
+  bool DrawTextFitted(TextStyle& style, const char* text, const Rect& r);
+  // `text` with each line cut (whole characters) to at most `maxWidth` pixels in
+  // the style's font. False when no font could be made (text unchanged).
+  bool FitText(TextStyle& style, std::string& text, int maxWidth);
   // Fill and line in a colour, limited to the current draw rectangle.
   bool FillRect(const Color& color, const Rect& r, const BlendMode* blend = nullptr);
   bool DrawLine(const Color& color, int x1, int y1, int x2, int y2,

@@ -2,6 +2,7 @@
 
 #include "editor/LiceDraw.h"
 
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -27,20 +28,39 @@ struct LICE_PlatformFont {
 namespace {
 
 // FreeType library and fontconfig: process-wide, created on first use and
-// kept for the life of the process (fonts cached process-wide are released
-// at exit and still need the library then).
+// released when the module unloads. Fonts cached process-wide are released
+// then too and still need the library: their cache calls LICE_InitFontSystem
+// while it is being built, so it goes before the library.
 std::mutex& LibraryMutex() {
-  static std::mutex* m = new std::mutex; // outlives the font cache at exit
-  return *m;
+  static std::mutex m;
+  return m;
 }
 
+struct FreeTypeLibrary {
+  FT_Library lib = nullptr;
+  FreeTypeLibrary() {
+    if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
+  }
+  ~FreeTypeLibrary() {
+    if (lib) FT_Done_FreeType(lib);
+  }
+  FreeTypeLibrary(const FreeTypeLibrary&) = delete;
+  FreeTypeLibrary& operator=(const FreeTypeLibrary&) = delete;
+};
+
 FT_Library Library() {
-  static FT_Library lib = [] {
-    FT_Library l = nullptr;
-    if (FT_Init_FreeType(&l) != 0) l = nullptr;
-    return l;
-  }();
-  return lib;
+  static FreeTypeLibrary library;
+  return library.lib;
+}
+
+// fontconfig keeps process-wide state (default languages, program name) that
+// only FcFini releases, and FcFini is unsafe while the host may use fontconfig
+// too. So fontconfig stays loaded for the life of the process instead of
+// unloading with this module and leaving that state behind unreachable.
+void KeepFontconfigLoaded() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&FcInitLoadConfigAndFonts), &info) && info.dli_fname)
+    dlopen(info.dli_fname, RTLD_NOW | RTLD_NODELETE); // the handle is kept on purpose
 }
 
 // Font file (and face index) that fontconfig gives for a family; empty when
@@ -49,6 +69,7 @@ std::string MatchFamily(const char* family, bool bold, bool italic, int* index) 
   // A configuration of our own (the host may use fontconfig too), released
   // when the module unloads.
   struct OwnConfig {
+    OwnConfig() { KeepFontconfigLoaded(); }
     FcConfig* config = FcInitLoadConfigAndFonts();
     ~OwnConfig() {
       if (config) FcConfigDestroy(config);
@@ -98,6 +119,11 @@ bool SizeFace(FT_Face face, int height) {
 }
 
 } // namespace
+
+void LICE_InitFontSystem() {
+  std::lock_guard<std::mutex> lock(LibraryMutex());
+  Library();
+}
 
 LICE_PlatformFont* LICE_CreatePlatformFont(const char* face, int height, int escapement, int weight,
                                            bool italic, int quality) {

@@ -19,6 +19,11 @@ enum {
   LICE_FONT_QUALITY_CLEARTYPE = 3
 };
 
+// Creates the process-wide font library if it does not exist yet. A static
+// that keeps fonts calls it while it is built, so that at exit (or module
+// unload) it is destroyed before the library its fonts need.
+void LICE_InitFontSystem();
+
 // Creates a font of cell height `height` pixels (ascent + descent). `face` is
 // a family name resolved through fontconfig ("Arial" and "Verdana" give a
 // metric-compatible face; any sans face as a last resort), or an absolute

@@ -63,11 +63,9 @@ bool DecodeInto(DecodeState& st, MemReader& reader) {
   if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
     png_set_gray_to_rgb(st.png);
   bool hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) || hasTrns;
-  // Each pixel arrives as A, R, G, B.
-  if (hasAlpha)
-    png_set_swap_alpha(st.png);
-  else
-    png_set_filler(st.png, 0xFF, PNG_FILLER_BEFORE);
+  // Each pixel arrives as B, G, R, A: the raster's byte order.
+  png_set_bgr(st.png);
+  if (!hasAlpha) png_set_filler(st.png, 0xFF, PNG_FILLER_AFTER);
   png_set_interlace_handling(st.png);
   png_read_update_info(st.png, st.info);
   if (png_get_rowbytes(st.png, st.info) != size_t(width) * 4) png_error(st.png, "layout");
@@ -101,15 +99,25 @@ LICE_MemBitmap* LICE_DecodePngBytes(const void* bytes, size_t length) {
     delete st.bitmap;
     return nullptr;
   }
-  // A, R, G, B in memory -> B, G, R, A.
-  for (int y = 0; y < st.bitmap->Height(); ++y) {
-    uint8_t* p = reinterpret_cast<uint8_t*>(LICE_PixelAt(st.bitmap, 0, y));
-    for (int x = 0; x < st.bitmap->Width(); ++x, p += 4) {
-      std::swap(p[0], p[3]);
-      std::swap(p[1], p[2]);
-    }
-  }
   return st.bitmap;
+}
+
+bool LICE_ReadPngSize(const void* bytes, size_t length, int* width, int* height) {
+  // Signature (8 bytes), then the IHDR chunk: length 13, type, width, height.
+  static const uint8_t kIhdr[8] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  const auto* p = static_cast<const uint8_t*>(bytes);
+  if (!p || length < 24 || png_sig_cmp(p, 0, 8) != 0 || std::memcmp(p + 8, kIhdr, 8) != 0)
+    return false;
+  auto be32 = [](const uint8_t* q) {
+    return (uint32_t(q[0]) << 24) | (uint32_t(q[1]) << 16) | (uint32_t(q[2]) << 8) | q[3];
+  };
+  const uint32_t w = be32(p + 16), h = be32(p + 20);
+  if (w == 0 || h == 0 || w > kMaxDimension || h > kMaxDimension ||
+      uint64_t(w) * h * 4 > kMaxPixelBytes)
+    return false;
+  if (width) *width = int(w);
+  if (height) *height = int(h);
+  return true;
 }
 
 LICE_MemBitmap* LICE_LoadPngFile(const char* path) {

@@ -10,6 +10,10 @@
 // without alpha come out opaque). Null for a short input, a bad signature or
 // any decoding error. The caller owns the result.
 LICE_MemBitmap* LICE_DecodePngBytes(const void* bytes, size_t length);
+// Width and height from a PNG's header without decoding it. False for a
+// short input, a bad signature, a missing header chunk or a size the decoder
+// would refuse.
+bool LICE_ReadPngSize(const void* bytes, size_t length, int* width, int* height);
 // Reads a PNG file; null when it cannot be read or decoded.
 LICE_MemBitmap* LICE_LoadPngFile(const char* path);
 

@@ -16,6 +16,7 @@
 #include "frame/PendingParameters.h"
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -107,6 +108,16 @@ public:
   // kMaxBufferFrames long), then the size is stored; when the memory cannot
   // be obtained the old size and buffers stay.
   virtual void SetBlockSize(int frames);
+  // Draws editor page `page` into `pixels` (width x height words 0xAARRGGBB,
+  // rows top-down). False here: a plug-in with an editor that can draw its
+  // pages without a window overrides it.
+  virtual bool RenderEditorPage(int page, uint32_t* pixels, int width, int height) {
+    (void)page;
+    (void)pixels;
+    (void)width;
+    (void)height;
+    return false;
+  }
 
   // ---- parameters ----
   int NParams() const { return int(params.size()); }

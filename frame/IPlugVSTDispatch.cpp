@@ -368,6 +368,12 @@ intptr_t IPlugVST::VendorSpecific(int32_t index, intptr_t value, void* ptr, floa
     }
     return kBeef;
   }
+  if (index == kEditorSnapshot) {
+    auto* snapshot = static_cast<EditorSnapshot*>(ptr);
+    if (!snapshot || !snapshot->pixels || value < 0 || value > 1) return 0;
+    return RenderEditorPage(int(value), snapshot->pixels, snapshot->width, snapshot->height) ? 1
+                                                                                             : 0;
+  }
   if (index == 8 && value >= 0 && value < NParams()) {
     return GetParam(int(value))->Type() == IParam::kTypeDouble ? 0 : kBeef;
   }

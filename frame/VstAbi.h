@@ -280,6 +280,20 @@ struct MidiKeyName {
   int32_t flags;
 };
 
+// This plug-in's own vendor-specific request (effVendorSpecific with index
+// kEditorSnapshot): draws editor page `value` (0 synth, 1 about) into the
+// host's buffer described by ptr. The host sets width and height to the
+// editor rectangle's size and pixels to width x height words; each word is
+// 0xAARRGGBB (bytes B, G, R, A in memory), rows top-down. Answers 1 when the
+// page was drawn, 0 without an editor, for another size, a null buffer or an
+// unknown page. Every other vendor-specific index keeps its answer.
+constexpr int32_t kEditorSnapshot = FourCC('T', 'M', 's', 'n');
+struct EditorSnapshot {
+  int32_t width;
+  int32_t height;
+  uint32_t* pixels;
+};
+
 // Buffer sizes hosts assume, including the terminating zero.
 constexpr size_t kMaxProgNameLen = 24;
 constexpr size_t kMaxParamStrLen = 8;

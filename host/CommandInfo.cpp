@@ -1,6 +1,7 @@
 // thudmaker info: everything a host can learn about a plug-in.
 #include "host/Commands.h"
 #include "host/HostError.h"
+#include "host/ParameterTexts.h"
 #include "host/PluginState.h"
 
 #include <algorithm>
@@ -49,25 +50,37 @@ const char* CategoryName(intptr_t category) {
   return kNames[category];
 }
 
-// One row per parameter; the name and display columns are as wide as their
-// longest entry.
+// One row per parameter: index, name, the plug-in's display of the 0..1
+// value, and with the instrument's registry what the value means ("(22040.0
+// Hz)", "Sawtooth", "On"); otherwise the plug-in's label. The name and value
+// columns are as wide as their longest entry.
 void PrintParameters(Plugin& plugin) {
+  const ParameterTexts parameters(plugin);
   struct Row {
-    std::string name, display, label;
+    std::string name, display, meaning;
   };
   std::vector<Row> rows;
-  size_t nameWidth = 4, displayWidth = 7;
-  for (int32_t i = 0; i < plugin.NumParams(); ++i) {
-    rows.push_back({plugin.ParamName(i), plugin.ParamDisplay(i), plugin.ParamLabel(i)});
+  size_t nameWidth = 4, displayWidth = 5;
+  for (int32_t i = 0; i < parameters.Count(); ++i) {
+    std::string meaning = plugin.ParamLabel(i);
+    if (parameters.Registered()) {
+      const double value =
+          plugin.Effect().getParameter ? plugin.Effect().getParameter(&plugin.Effect(), i) : 0.0;
+      meaning = parameters.Reading(i, value);
+      if (parameters.HasUnit(i)) meaning = "(" + meaning + ")";
+    }
+    rows.push_back({parameters.Name(i), plugin.ParamDisplay(i), meaning});
     nameWidth = std::max(nameWidth, rows.back().name.size());
     displayWidth = std::max(displayWidth, rows.back().display.size());
   }
-  std::printf("\nparameters (index, name, display, label):\n");
+  std::printf(parameters.Registered()
+                  ? "\nparameters (index, name, value, physical value or choice):\n"
+                  : "\nparameters (index, name, display, label):\n");
   for (size_t i = 0; i < rows.size(); ++i) {
     char index[32];
     std::snprintf(index, sizeof index, "  %3zu  ", i);
     const std::string line = index + Padded(rows[i].name, nameWidth) + "  " +
-                             Padded(rows[i].display, displayWidth) + "  " + rows[i].label;
+                             Padded(rows[i].display, displayWidth) + "  " + rows[i].meaning;
     std::printf("%s\n", line.substr(0, line.find_last_not_of(' ') + 1).c_str());
   }
 }

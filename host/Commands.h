@@ -16,6 +16,8 @@ int RunLoadChunk(const Options& options);
 int RunSavePreset(const Options& options);
 int RunExportBank(const Options& options);
 int RunValidate(const Options& options);
+// Parses its own options (argv[1] is "snapshot").
+int RunSnapshot(int argc, const char* const* argv);
 
 // Loads the plug-in named by the options (or the default), opens it and
 // sets the sample rate and block size.

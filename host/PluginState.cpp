@@ -3,6 +3,7 @@
 #include "host/ChunkCheck.h"
 #include "host/HostError.h"
 #include "host/Numbers.h"
+#include "host/ParameterTexts.h"
 #include "host/PresetCheck.h"
 #include "host/Warn.h"
 #include "presets/ZidEVorodProgram.h"
@@ -82,17 +83,12 @@ int32_t FindProgram(Plugin& plugin, const std::string& numberOrName) {
 
 namespace {
 
-int32_t FindParameter(Plugin& plugin, const std::string& name) {
-  for (int32_t i = 0; i < plugin.NumParams(); ++i)
-    if (plugin.ParamName(i) == name) return i;
-  throw HostError("no parameter named '" + name + "'");
-}
-
-// The normalised value of a --set value text. Only plain numbers 0..1 for
-// now; value texts in the parameter's own units or choice names would be
-// told apart here.
-float ParseSettingValue(const std::string& name, const std::string& text) {
-  return float(ParseDouble(text, "value of '" + name + "'", 0.0, 1.0));
+// The normalised value of a --set value text: a plain number 0..1 as it
+// stands; with the instrument's registry also a choice name, "On"/"Off" for
+// a switch, or a physical quantity with a unit the parameter has
+// ("Cutoff=120Hz", "Pitch Duration=250ms", "Bass=-6dB", "Osc1 Tune=+0.5st").
+float ParseSettingValue(const ParameterTexts& parameters, int32_t index, const std::string& text) {
+  return float(parameters.ReadValue(index, std::string(Trim(text))));
 }
 
 } // namespace
@@ -102,10 +98,15 @@ ParameterSetting ResolveSetting(Plugin& plugin, const std::string& setting) {
   if (equals == std::string::npos || equals == 0)
     throw HostError("--set '" + setting + "': expected NAME=VALUE");
   const std::string name(Trim(std::string_view(setting).substr(0, equals)));
-  ParameterSetting result;
-  result.index = FindParameter(plugin, name);
-  result.value = ParseSettingValue(name, setting.substr(equals + 1));
-  return result;
+  try {
+    const ParameterTexts parameters(plugin);
+    ParameterSetting result;
+    result.index = parameters.Find(name);
+    result.value = ParseSettingValue(parameters, result.index, setting.substr(equals + 1));
+    return result;
+  } catch (const HostError& e) {
+    throw HostError("--set '" + setting + "': " + e.what());
+  }
 }
 
 ZidEVorodProgram CaptureRecord(Plugin& plugin) {

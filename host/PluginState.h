@@ -34,8 +34,11 @@ struct ParameterSetting {
   int32_t index = -1;
   float value = 0.0f;
 };
-// Resolves "Name=value" against the parameter names. Throws HostError for
-// a malformed setting, an unknown name or a value outside 0..1.
+// Resolves "NAME=VALUE": NAME is a display name or preset-file key in any
+// letter case; VALUE a number 0..1, a choice name, "On"/"Off" or a quantity
+// with its unit (see ParameterTexts::ReadValue). Throws HostError
+// "--set 'NAME=VALUE': ..." for a malformed setting, an unknown name (with
+// close matches), a unit that does not fit or a value out of range.
 ParameterSetting ResolveSetting(Plugin& plugin, const std::string& setting);
 
 struct ChunkLoad {

@@ -22,6 +22,7 @@ int Fail(const std::string& message) {
 
 int Run(int argc, char** argv) {
   using namespace thudhost;
+  if (argc >= 2 && std::string(argv[1]) == "snapshot") return RunSnapshot(argc, argv);
   const Options options = ParseOptions(argc, argv);
   if (options.help) {
     std::fputs(UsageText(), stdout);

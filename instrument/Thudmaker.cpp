@@ -1,5 +1,6 @@
 #include "instrument/Thudmaker.h"
 
+#include "instrument/EditorParts.h"
 #include "instrument/ModulePath.h"
 #include "instrument/ParameterTable.h"
 #include "presets/FactoryBank.h"
@@ -9,11 +10,12 @@
 
 using Grindwerk::kNumParams;
 
-Thudmaker::Thudmaker(vst::HostCallback callback)
+Thudmaker::Thudmaker(vst::HostCallback callback, const EditorSurfaceFactory& makeSurface)
     : IPlugVST(callback, kNumParams, kChannelIO, kNumPrograms, kEffectName, "", kVendorName,
                kVersion, kUniqueId, true, true) {
   std::lock_guard<std::recursive_mutex> lock(Mutex());
   InitParameters();
+  CreateEditor(makeSurface);
   engine.provider.SetBasePath(ModuleFolder());
   engine.provider.BuildTables();
   noteQueue.AddNoteOnListener(&engine.voices);

@@ -18,9 +18,10 @@ void Thudmaker::ParameterChanged(int index) {
   std::lock_guard<std::recursive_mutex> lock(Mutex());
   const IParam* p = GetParam(index);
   if (!p) return;
-  // The value goes into `settings` and to the unit it feeds. The editor's
-  // value read-outs follow here once an editor surface exists.
+  // The value goes into `settings` and to the unit it feeds; the editor's
+  // read-outs and curve displays follow.
   ApplyParameter(engine, index, p->Value());
+  UpdateEditor(index);
 }
 
 void Thudmaker::ResetProcessing() {
@@ -43,4 +44,7 @@ void Thudmaker::ResetProcessing() {
   engine.effects.Reset(rate, length);
   pieceFrames = std::min(ready, engine.effects.Capacity());
   noteQueue.SetHorizon(GetBlockSize());
+  // Read-outs in hertz follow the new rate.
+  UpdateEditor(kSampleRateReduction);
+  UpdateEditor(kFilterCutoff);
 }

@@ -7,19 +7,6 @@ using namespace hosttest;
 
 namespace {
 
-// The row of one parameter in the info listing ("  %3d  name  display  label").
-std::string ParameterRow(const std::string& infoOut, const std::string& name) {
-  for (const std::string& line : Lines(infoOut))
-    if (line.size() > 7 && line.compare(7, name.size() + 1, name + " ") == 0) return line;
-  return "<no row for " + name + ">";
-}
-
-std::string CurrentProgram(const std::string& infoOut) {
-  for (const std::string& line : Lines(infoOut))
-    if (line.rfind("current program:", 0) == 0) return line;
-  return "<none>";
-}
-
 std::vector<std::string> Programs(const std::string& infoOut) {
   std::vector<std::string> lines = Lines(infoOut), programs;
   bool inside = false;

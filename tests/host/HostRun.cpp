@@ -73,6 +73,18 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+std::string ParameterRow(const std::string& infoOut, const std::string& name) {
+  for (const std::string& line : Lines(infoOut))
+    if (line.size() > 7 && line.compare(7, name.size() + 1, name + " ") == 0) return line;
+  return "<no row for " + name + ">";
+}
+
+std::string CurrentProgram(const std::string& infoOut) {
+  for (const std::string& line : Lines(infoOut))
+    if (line.rfind("current program:", 0) == 0) return line;
+  return "<none>";
+}
+
 ScratchDir::ScratchDir() {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/thudhost-XXXXXX";

@@ -37,6 +37,12 @@ private:
   std::string path;
 };
 
+// The row of parameter `name` in an `info` listing ("  %3d  name  ..."), or a
+// "<no row for NAME>" text that no expectation matches.
+std::string ParameterRow(const std::string& infoOut, const std::string& name);
+// The "current program:" line of an `info` listing, or "<none>".
+std::string CurrentProgram(const std::string& infoOut);
+
 bool FileExists(const std::string& path);
 std::string ReadFile(const std::string& path);
 

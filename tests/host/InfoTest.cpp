@@ -10,7 +10,7 @@ using namespace hosttest;
 
 namespace {
 
-const std::string kParameters = "parameters (index, name, display, label):";
+const std::string kParameters = "parameters (index, name, value, physical value or choice):";
 
 // The lines of one section of the info output after its header line
 // (kParameters, "programs:", "can do:") up to the next blank line.

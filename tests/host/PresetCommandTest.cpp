@@ -16,19 +16,6 @@ using namespace hosttest;
 
 namespace {
 
-// The row of one parameter in the info listing.
-std::string ParameterRow(const std::string& infoOut, const std::string& name) {
-  for (const std::string& line : Lines(infoOut))
-    if (line.size() > 7 && line.compare(7, name.size() + 1, name + " ") == 0) return line;
-  return "<no row for " + name + ">";
-}
-
-std::string CurrentProgram(const std::string& infoOut) {
-  for (const std::string& line : Lines(infoOut))
-    if (line.rfind("current program:", 0) == 0) return line;
-  return "<none>";
-}
-
 int ProgramCount(const std::string& infoOut) {
   for (const std::string& line : Lines(infoOut))
     if (line.rfind("programs:", 0) == 0 && line.size() > 9) return std::atoi(line.c_str() + 9);
