@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace vst;
 
@@ -21,6 +22,13 @@ int32_t ArrangementType(int channels) {
   default:
     return kSpeakerArrUserDefined;
   }
+}
+
+// A sample for a float host buffer: magnitudes below the smallest normal
+// float (which a double tail reaches) become 0 instead of subnormals.
+inline float ToFloatSample(double x) {
+  const float f = float(x);
+  return std::fabs(f) < std::numeric_limits<float>::min() ? 0.0f : f;
 }
 
 // Decimal VST version from the packed major/minor/third word.
@@ -278,10 +286,10 @@ void IPlugVST::ProcessFloat(float** inputs, float** outputs, int frames, FloatMo
       const double* src = ch.buffer.data();
       if (mode == FloatMode::kReplace)
         for (int i = 0; i < n; ++i)
-          dst[i] = float(src[i]);
+          dst[i] = ToFloatSample(src[i]);
       else
         for (int i = 0; i < n; ++i)
-          dst[i] += float(src[i]);
+          dst[i] += ToFloatSample(src[i]);
     }
     done += n;
   }
