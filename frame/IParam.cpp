@@ -58,8 +58,8 @@ double IParam::GetNormalized(double plain) const {
   return std::pow((v - min) / (max - min), 1.0 / shape);
 }
 
-const char* IParam::GetLabelForHost() const {
-  const char* text = DisplayText(TruncToInt(value.Load()));
+const char* IParam::GetLabelForHost(double plain) const {
+  const char* text = DisplayText(TruncToInt(plain));
   return text[0] ? "" : label;
 }
 

@@ -45,7 +45,8 @@ public:
 
   const char* GetNameForHost() const { return name; }
   // The label, or "" when a display text is shown for the current value.
-  const char* GetLabelForHost() const;
+  const char* GetLabelForHost() const { return GetLabelForHost(value.Load()); }
+  const char* GetLabelForHost(double plain) const;
 
   // The host display of the current value, or of `plain`: the display text for
   // the value truncated to an integer if one exists, otherwise the number.

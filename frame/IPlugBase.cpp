@@ -1,6 +1,7 @@
 #include "frame/IPlugBase.h"
 
 #include "frame/IEditorSurface.h"
+#include "frame/PriorityInheritance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +56,7 @@ IPlugBase::IPlugBase(int nParams, const char* io, int nPrograms, const char* eff
   }
   inChannels.resize(size_t(maxIn));
   outChannels.resize(size_t(maxOut));
+  InheritPriority(mutex);
 }
 
 IPlugBase::~IPlugBase() = default;
@@ -106,10 +108,9 @@ bool IPlugBase::MidiNoteName(int, char* text) {
 }
 
 bool IPlugBase::CaptureState(ByteChunk& chunk) {
-  for (const IParam& p : params) {
-    double v = p.Value();
-    chunk.Put(v);
-  }
+  // Host values still waiting for the audio callback are part of the state.
+  for (int i = 0; i < NParams(); ++i)
+    chunk.Put(LatestValue(i));
   return true;
 }
 
@@ -190,13 +191,18 @@ void IPlugBase::SetParameterFromHost(int index, double normalized) {
   ApplyPendingParameters();
 }
 
-double IPlugBase::ParameterForHost(int index) const {
+double IPlugBase::LatestValue(int index) const {
   const IParam* p = GetParam(index);
   if (!p) return 0.0;
   double waiting = 0.0;
   if (pending.Peek(index, &waiting))
-    return p->GetNormalized(p->FromNormalized(std::clamp(waiting, 0.0, 1.0)));
-  return p->GetNormalized();
+    return StoredValue(index, p->FromNormalized(std::clamp(waiting, 0.0, 1.0)));
+  return p->Value();
+}
+
+double IPlugBase::ParameterForHost(int index) const {
+  const IParam* p = GetParam(index);
+  return p ? p->GetNormalized(LatestValue(index)) : 0.0;
 }
 
 void IPlugBase::ApplyPendingParameters() {

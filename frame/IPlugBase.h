@@ -153,9 +153,12 @@ public:
   // Any thread, without the lock: the waiting value if one waits, else the
   // stored one (normalised); 0 for an unknown index.
   double ParameterForHost(int index) const;
+  // The same as a plain value (what the parameter will hold once applied).
+  double LatestValue(int index) const;
   // Under the plug-in lock: every waiting host value goes through
   // SetParameter, in index order. The audio callbacks call it at the start
-  // of each block, the dispatcher at the start of each call.
+  // of each block, the editor's dispatcher calls (open, idle) before they
+  // draw.
   void ApplyPendingParameters();
   // Switches deferral on (audio about to run) or off (the waiting values are
   // then applied at once).

@@ -72,7 +72,6 @@ BankImage IPlugBase::ParseBank(const ByteChunk& chunk, int pos) const {
 
 int IPlugBase::CommitBank(BankImage& image) {
   std::lock_guard<std::recursive_mutex> lock(mutex);
-  ApplyPendingParameters();
   // The live values as reading the slots one after another leaves them.
   std::vector<double>& live = image.live;
   const int n = std::min(NParams(), int(live.size()));
@@ -143,7 +142,6 @@ bool IPlugBase::ReadChunkFromHost(const void* data, int size, bool isBank) {
     return CommitBank(image) >= 0;
   }
   std::lock_guard<std::recursive_mutex> lock(mutex);
-  ApplyPendingParameters();
   pos = ReadState(bytes, pos);
   StoreCurrentProgram(nullptr);
   // The editor followed every parameter on the way in.

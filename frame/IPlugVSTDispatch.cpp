@@ -1,8 +1,10 @@
 // The host's dispatcher: each opcode is routed to the handler of its group
 // (start and audio set-up, programs, parameters, chunks, editor, events,
-// identity and capabilities). Every call holds the plug-in lock and first
-// applies the host's waiting parameter values; set chunk takes the lock only
-// to copy the host's bytes and to apply what it read from them.
+// identity and capabilities). Every call holds the plug-in lock; set chunk
+// takes it only to copy the host's bytes and to apply what it read from them.
+// Host parameter values still waiting for the audio callback are left to it
+// (texts and state written here use the latest value all the same), except
+// that the editor's calls apply them, so the editor shows them.
 #include "frame/IPlugVST.h"
 
 #include "frame/IEditorSurface.h"
@@ -65,7 +67,6 @@ intptr_t IPlugVST::Dispatch(int32_t opcode, int32_t index, intptr_t value, void*
   const DispatchCall call{opcode, index, value, ptr, opt};
   if (opcode == effSetChunk) return ChunkOpcode(call);
   std::lock_guard<std::recursive_mutex> lock(Mutex());
-  ApplyPendingParameters();
   for (const Route& r : kRoutes)
     if (r.opcode == opcode) return (this->*r.handler)(call);
   return 0;
@@ -184,10 +185,10 @@ intptr_t IPlugVST::ParameterOpcode(const DispatchCall& c) {
   char* text = static_cast<char*>(c.ptr);
   switch (c.opcode) {
   case effGetParamLabel:
-    if (text && p) CopyText(text, kHostParamTextSize, p->GetLabelForHost());
+    if (text && p) CopyText(text, kHostParamTextSize, p->GetLabelForHost(LatestValue(c.index)));
     return 0;
   case effGetParamDisplay:
-    if (text && p) p->GetDisplayForHost(text, kHostParamTextSize);
+    if (text && p) p->GetDisplayForHost(LatestValue(c.index), text, kHostParamTextSize);
     return 0;
   case effGetParamName:
     if (text && p) CopyText(text, kHostParamTextSize, p->GetNameForHost());
@@ -248,6 +249,8 @@ intptr_t IPlugVST::EditorOpcode(const DispatchCall& c) {
     }
     return 0;
   case effEditOpen:
+    // The editor shows host values still waiting for the audio callback.
+    ApplyPendingParameters();
     if (graphics && graphics->OpenWindow(c.ptr)) {
       EditorOpened();
       return 1;
@@ -262,6 +265,7 @@ intptr_t IPlugVST::EditorOpcode(const DispatchCall& c) {
     return 0;
   case effEditIdle:
   case effIdle:
+    ApplyPendingParameters();
     Idle();
     return 0;
   default:
@@ -371,6 +375,7 @@ intptr_t IPlugVST::VendorSpecific(int32_t index, intptr_t value, void* ptr, floa
   if (index == kEditorSnapshot) {
     auto* snapshot = static_cast<EditorSnapshot*>(ptr);
     if (!snapshot || !snapshot->pixels || value < 0 || value > 1) return 0;
+    ApplyPendingParameters();
     return RenderEditorPage(int(value), snapshot->pixels, snapshot->width, snapshot->height) ? 1
                                                                                              : 0;
   }

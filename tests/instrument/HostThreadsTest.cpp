@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -60,7 +61,7 @@ TEST(HostThreads, SetParameterNeverWaitsForABlockInProgress) {
   EXPECT_EQ(e->getParameter(e, kOutputVolume), 0.25f);
 }
 
-TEST(HostThreads, WaitingValuesReachTheInstrumentBeforeTheNextBlockOrCall) {
+TEST(HostThreads, WaitingValuesReachTheInstrumentWithTheNextBlock) {
   Thudmaker plug(nullptr);
   Prepare(plug);
   vst::AEffect* e = plug.GetAEffect();
@@ -71,12 +72,21 @@ TEST(HostThreads, WaitingValuesReachTheInstrumentBeforeTheNextBlockOrCall) {
   RenderBlock(plug);
   EXPECT_EQ(plug.Settings()[kFilterCutoff], double(0.125f));
   EXPECT_EQ(plug.Settings()[kFilterResonance], 0.5);
-  // Any dispatcher call applies them too (here: the display text).
+  // Texts and state already show a waiting value; the block applies it.
   e->setParameter(e, kFilterCutoff, 1.0f);
-  char text[64] = {};
-  plug.Dispatch(vst::effGetParamDisplay, kFilterCutoff, 0, text, 0);
+  char waiting[64] = {}, applied[64] = {};
+  plug.Dispatch(vst::effGetParamDisplay, kFilterCutoff, 0, waiting, 0);
+  void* data = nullptr;
+  const intptr_t size = plug.Dispatch(vst::effGetChunk, 1, 0, &data, 0);
+  ASSERT_EQ(size, 8 + 8 * kNumParams);
+  double stored = 0.0;
+  std::memcpy(&stored, static_cast<uint8_t*>(data) + 8 + 8 * kFilterCutoff, 8);
+  EXPECT_EQ(stored, 1.0);
+  RenderBlock(plug);
   EXPECT_EQ(plug.Settings()[kFilterCutoff], 1.0);
-  // So does suspending; after it values are applied at once.
+  plug.Dispatch(vst::effGetParamDisplay, kFilterCutoff, 0, applied, 0);
+  EXPECT_STREQ(waiting, applied);
+  // Suspending applies them; after it values are applied at once.
   e->setParameter(e, kFilterCutoff, 0.75f);
   plug.Dispatch(vst::effMainsChanged, 0, 0, nullptr, 0);
   EXPECT_EQ(plug.Settings()[kFilterCutoff], 0.75);
