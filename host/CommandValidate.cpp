@@ -67,6 +67,7 @@ int RunValidate(const Options& options) {
   const ValidationReport report = run.Run([](const PhaseResult& phase) {
     std::printf("  %-22s %10lld calls %13lld samples %8.2f s\n", phase.name.c_str(), phase.calls,
                 phase.samples, phase.seconds);
+    if (!phase.note.empty()) std::printf("    %s\n", phase.note.c_str());
     std::fflush(stdout);
   });
   std::printf("calls made: %lld, samples checked: %lld, seconds: %.2f\n", report.calls,

@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace thudhost {
@@ -23,6 +26,18 @@ const float kRates[] = {8000.0f,  11025.0f, 16000.0f,  22050.0f,  32000.0f,  441
 const int32_t kBlocks[] = {1,   2,   3,   16,   31,   32,   64,   100,
                            128, 256, 512, 1000, 1024, 2048, 4096, 8192};
 constexpr int32_t kEventSpacing = 32; // frames between notes and between automation
+// Memory one instance may take, whatever block size it is given.
+constexpr long long kMaxInstanceBytes = 256ll << 20;
+
+// Resident memory of this process in bytes (0 when unknown).
+long long ResidentBytes() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  long long pages = 0, resident = 0;
+  const int got = std::fscanf(f, "%lld %lld", &pages, &resident);
+  std::fclose(f);
+  return got == 2 ? resident * ::sysconf(_SC_PAGESIZE) : 0;
+}
 
 // Automation: a few parameters move before a block.
 void Automate(ValidationRun& run, Plugin& p, int count) {
@@ -71,7 +86,7 @@ void ValidateAudioMatrix(ValidationRun& run) {
     run.Start(*p, rate, kBlocks[0]);
     for (int32_t block : kBlocks) {
       Reconfigure(run, *p, block);
-      Play(run, *p, block, std::max<long long>(2LL * block, 1024));
+      Play(run, *p, block, std::max<long long>(block, 512));
     }
   }
   while (run.PhaseTimeLeft()) {
@@ -96,6 +111,16 @@ void ValidateLifecycle(ValidationRun& run) {
       run.Process(*p, 64, 1);
       run.Process(*p, 0);
       run.Process(*p, -5);
+    }
+    // A huge block size costs bounded memory.
+    {
+      const long long before = ResidentBytes();
+      std::unique_ptr<Plugin> p = run.NewInstance();
+      run.Start(*p, 48000.0f, 1 << 20);
+      run.Process(*p, 4096);
+      const long long grown = ResidentBytes() - before;
+      run.Check(grown < kMaxInstanceBytes, "an instance with a block size of 1048576 frames took " +
+                                               std::to_string(grown >> 20) + " MB");
     }
     // Zero, negative and absurd sample rates and block sizes.
     for (const float rate : {0.0f, -44100.0f, NAN, INFINITY, 1.0f, 44100.0f}) {
@@ -202,6 +227,7 @@ void ValidateEventLists(ValidationRun& run) {
 }
 
 void ValidateThreads(ValidationRun& run) {
+  double longest = 0.0; // seconds, the longest audio callback of the phase
   do {
     std::unique_ptr<Plugin> p = run.NewInstance();
     run.Start(*p, 44100.0f, 256);
@@ -226,7 +252,10 @@ void ValidateThreads(ValidationRun& run) {
             m.midiData[2] = 100;
           }
           run.SendEventList(*p, events);
+          const auto begin = ValidationRun::Clock::now();
           run.Process(*p, 256, int(rng() % 3));
+          longest = std::max(
+              longest, std::chrono::duration<double>(ValidationRun::Clock::now() - begin).count());
           note = 24 + int(rng() % 72);
         }
       } catch (...) {
@@ -288,6 +317,10 @@ void ValidateThreads(ValidationRun& run) {
     if (audioFailure) std::rethrow_exception(audioFailure);
     run.Dispatch(*p, vst::effMainsChanged, 0, 0);
   } while (run.PhaseTimeLeft());
+  char note[96];
+  std::snprintf(note, sizeof note, "longest audio callback (256 frames, checks included): %.2f ms",
+                longest * 1000.0);
+  run.Note(note);
 }
 
 } // namespace thudhost

@@ -194,6 +194,28 @@ void ValidateStateRoundTrips(ValidationRun& run) {
         run.Check(run.GetParameter(*a, i) == run.GetParameter(*b, i),
                   "parameter " + std::to_string(i) + " differs after a program chunk moved");
       run.Process(*b, 64);
+      // A host handing back the very memory get chunk gave it, whole and
+      // from inside: read like the same bytes elsewhere.
+      void* data = nullptr;
+      const intptr_t size = run.Dispatch(*a, vst::effGetChunk, bank ? 0 : 1, 0, &data);
+      if (size > 8 && data) {
+        uint8_t* inside = static_cast<uint8_t*>(data) + 8;
+        const std::vector<uint8_t> copy(inside, inside + size - 8);
+        std::unique_ptr<Plugin> c = run.NewInstance();
+        run.Start(*c, 44100.0f, 512);
+        run.Check(SetChunk(run, *c, bank, chunk) == 1, "the " + kind + " chunk is refused");
+        const intptr_t fromCopy = SetChunk(run, *c, bank, copy);
+        run.Check(run.Dispatch(*a, vst::effSetChunk, bank ? 0 : 1, size - 8, inside) == fromCopy,
+                  "a " + kind +
+                      " chunk handed back from inside the plug-in's own reads differently");
+        run.Check(GetChunk(run, *a, false) == GetChunk(run, *c, false),
+                  "a " + kind +
+                      " chunk handed back from inside the plug-in's own reads differently");
+        const intptr_t whole = run.Dispatch(*a, vst::effGetChunk, bank ? 0 : 1, 0, &data);
+        if (whole > 0 && data)
+          run.Check(run.Dispatch(*a, vst::effSetChunk, bank ? 0 : 1, whole, data) == 1,
+                    "a " + kind + " chunk handed back whole is refused");
+      }
     }
     run.Process(*a, 512);
   } while (run.PhaseTimeLeft());

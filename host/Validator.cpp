@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace thudhost {
 
@@ -18,8 +19,11 @@ constexpr float kGuardValue = -12345.625f;
 thread_local double tLastPeak = 0.0;
 std::atomic<const char*> currentPhase{""};
 
-bool IsSubnormal(double x) {
-  return x != 0.0 && std::fabs(x) < double(std::numeric_limits<float>::min());
+// Subnormal in the sample type the host receives.
+bool IsSubnormal(double x, bool asDouble) {
+  const double smallest =
+      asDouble ? std::numeric_limits<double>::min() : double(std::numeric_limits<float>::min());
+  return x != 0.0 && std::fabs(x) < smallest;
 }
 
 } // namespace
@@ -66,6 +70,8 @@ ValidationReport ValidationRun::Run(const std::function<void(const PhaseResult&)
     } catch (const std::exception& error) {
       report.failure = std::string(phase.name) + ": unexpected error: " + error.what();
     }
+    result.note = phaseNote;
+    phaseNote.clear();
     result.calls = calls - callsBefore;
     result.samples = samples - samplesBefore;
     result.seconds = std::chrono::duration<double>(Clock::now() - phaseStart).count();
@@ -189,12 +195,13 @@ void ValidationRun::Process(Plugin& p, int32_t frames, int kind) {
         }
         continue;
       }
-      if (!std::isfinite(x) || IsSubnormal(x) || std::fabs(x) > kMaxSample) {
+      const bool subnormal = IsSubnormal(x, useDouble);
+      if (!std::isfinite(x) || subnormal || std::fabs(x) > kMaxSample) {
         char text[160];
         std::snprintf(text, sizeof text, "output %d, frame %zu of a %d-frame block is %g (%s)",
                       c - inputs, i, int(frames), x,
                       !std::isfinite(x) ? "not finite"
-                      : IsSubnormal(x)  ? "subnormal"
+                      : subnormal       ? "subnormal"
                                         : "out of range");
         throw ValidationFailure(text);
       }

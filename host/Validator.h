@@ -32,6 +32,7 @@ struct PhaseResult {
   long long calls = 0;
   long long samples = 0;
   double seconds = 0.0;
+  std::string note; // a figure the phase measured, for information
 };
 
 struct ValidationReport {
@@ -93,6 +94,8 @@ public:
   // Checks the instance-independent answers every call must leave alone.
   void CheckDescriptor(Plugin& p);
 
+  // Attaches a figure to the current phase's result.
+  void Note(const std::string& text) { phaseNote = text; }
   void CountCalls(long long n) { calls += n; }
   void CountSamples(long long n) { samples += n; }
 
@@ -113,6 +116,7 @@ private:
   Clock::time_point runEnd, phaseEnd;
   std::atomic<long long> calls{0};
   std::atomic<long long> samples{0};
+  std::string phaseNote;
   // Keys SendEvents holds down (main thread only).
   static constexpr size_t kMaxHeld = 12;
   std::vector<int> heldKeys;
