@@ -2,6 +2,7 @@
 
 #include "dsp/Dsp.h"
 #include "effects/EffectHelpers.h"
+#include "synth/GrowBuffers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,11 +76,12 @@ void DumpExpand::SetAmount(double v) {
   }
 }
 
-void DumpExpand::EnsureCapacity(int n) {
-  if (n <= capacity) return;
+bool DumpExpand::EnsureCapacity(int n) {
+  if (n <= capacity) return true;
+  // The capacity changes only once both buffers have their new length.
+  if (!ResizeBuffers({&buffers[0], &buffers[1]}, n)) return false;
   capacity = n;
-  for (std::vector<double>& b : buffers)
-    b.assign(capacity, 0.0);
+  return true;
 }
 
 void DumpExpand::Reset() {

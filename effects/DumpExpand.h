@@ -34,8 +34,11 @@ public:
   void SetSampleRate(double fs) override;
   // "Dump/Expand" v in [0, 1].
   void SetAmount(double v);
-  // Grows the work buffers to n samples (never shrinks). Not on the audio path.
-  void EnsureCapacity(int n);
+  // Grows the work buffers to n samples (never shrinks). Not on the audio
+  // path. False when the memory cannot be obtained: buffers and capacity
+  // stay as they were.
+  bool EnsureCapacity(int n);
+  int Capacity() const { return capacity; }
   // Clears the state of both filters.
   void Reset();
 

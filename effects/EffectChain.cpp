@@ -1,5 +1,6 @@
 #include "effects/EffectChain.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Grindwerk;
@@ -22,6 +23,11 @@ void EffectChain::Reset(double sampleRate, int blockSize) {
     d->EnsureCapacity(blockSize);
     d->Reset();
   }
+}
+
+int EffectChain::Capacity() const {
+  return std::min({mainFilter.Capacity(), bassFilter.Capacity(), equalizer.Capacity(),
+                   mainDumpExpand.Capacity(), bassDumpExpand.Capacity()});
 }
 
 void EffectChain::Process(double* left, double* right, int n) {

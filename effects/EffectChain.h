@@ -12,7 +12,10 @@
 class EffectChain {
 public:
   // New sample rate (Hz, > 0) or block size (frames): every unit is prepared.
+  // A unit whose buffers cannot grow keeps its old capacity (see Capacity).
   void Reset(double sampleRate, int blockSize);
+  // Longest block (frames) every unit can process: the smallest capacity.
+  int Capacity() const;
 
   // Filter unit, ring modulator, phaser, sample-rate reduction, bit crush,
   // gate, distortion curve, equalizer, dump/expand: in place on n frames.

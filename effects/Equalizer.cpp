@@ -2,6 +2,7 @@
 
 #include "dsp/Dsp.h"
 #include "effects/EffectHelpers.h"
+#include "synth/GrowBuffers.h"
 
 #include <algorithm>
 
@@ -35,12 +36,7 @@ Equalizer::Equalizer() {
     f.setParams(params[role]);
     Write(f, params[role], ParamKind::Order, 2);
   }
-  Write(*filters[kLowShelf], params[kLowShelf], ParamKind::Frequency, lowFrequency);
-  Write(*filters[kHighShelf], params[kHighShelf], ParamKind::Frequency, highFrequency);
-  for (int role : {kMidBoost, kMidCut}) {
-    Write(*filters[role], params[role], ParamKind::Frequency, midCenter);
-    Write(*filters[role], params[role], ParamKind::BandwidthHz, midWidth);
-  }
+  WriteCorners();
   for (int role = 0; role < kFilterCount; ++role) {
     filters[role]->setParams(params[role]);
     filters[role]->reset();
@@ -55,9 +51,30 @@ Equalizer::Equalizer() {
 
 Equalizer::~Equalizer() = default;
 
+double Equalizer::CornerLimit() const {
+  return sampleRate * kMaxCornerRatio;
+}
+
+void Equalizer::WriteCorners() {
+  const double limit = CornerLimit();
+  Write(*filters[kLowShelf], params[kLowShelf], ParamKind::Frequency,
+        std::min(lowFrequency, limit));
+  Write(*filters[kHighShelf], params[kHighShelf], ParamKind::Frequency,
+        std::min(highFrequency, limit));
+  // The mid band keeps its shape: centre and width shrink together until its
+  // upper edge is at the limit.
+  const double top = midCenter + 0.5 * midWidth;
+  const double scale = top > limit ? limit / top : 1.0;
+  for (int role : {kMidBoost, kMidCut}) {
+    Write(*filters[role], params[role], ParamKind::Frequency, midCenter * scale);
+    Write(*filters[role], params[role], ParamKind::BandwidthHz, midWidth * scale);
+  }
+}
+
 void Equalizer::SetSampleRate(double fs) {
   if (!IsUsableSampleRate(fs)) return;
   sampleRate = fs;
+  WriteCorners();
   for (int role = 0; role < kFilterCount; ++role) {
     Write(*filters[role], params[role], ParamKind::SampleRate, fs);
     filters[role]->setParams(params[role]);
@@ -86,13 +103,12 @@ double Equalizer::GainDb(Band band) const {
   return kMinGainDb + kGainRangeDb * amount;
 }
 
-void Equalizer::EnsureCapacity(int n) {
-  if (n <= capacity) return;
+bool Equalizer::EnsureCapacity(int n) {
+  if (n <= capacity) return true;
+  // The capacity changes only once every buffer has its new length.
+  if (!ResizeBuffers({&shelved[0], &shelved[1], &mid[0], &mid[1]}, n)) return false;
   capacity = n;
-  for (std::vector<double>& b : shelved)
-    b.assign(capacity, 0.0);
-  for (std::vector<double>& b : mid)
-    b.assign(capacity, 0.0);
+  return true;
 }
 
 void Equalizer::Reset() {

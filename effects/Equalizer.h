@@ -2,7 +2,9 @@
 // Butterworth shelves in series (400 Hz and 4400 Hz, -24..+24 dB); the mid
 // band adds a band-passed copy of the input above the centre setting and
 // crossfades towards a band-stopped copy below it (band 400..4400 Hz).
-// Switching the unit on or off fades over 200 samples.
+// Every corner is held below the Nyquist frequency: at sample rates under
+// about 9800 Hz the high shelf sits at 0.45 times the rate and the mid band
+// shrinks with it. Switching the unit on or off fades over 200 samples.
 //
 // Threads: setters and Process are called under the instrument's lock.
 #pragma once
@@ -20,13 +22,18 @@ class Equalizer : public AudioProcessingUnit {
 public:
   enum Band { kBass = 0, kMid, kHigh };
   static constexpr int kInitialCapacity = 128;
+  // Highest corner as a share of the sample rate. Shelves with a corner
+  // closer to the Nyquist frequency ring there for seconds; at 0.45 their
+  // poles stay well inside the unit circle.
+  static constexpr double kMaxCornerRatio = 0.45;
 
   Equalizer();
   ~Equalizer() override;
   Equalizer(const Equalizer&) = delete;
   Equalizer& operator=(const Equalizer&) = delete;
 
-  // Hz; re-applies every filter's parameters.
+  // Hz; re-applies every filter's parameters with the corners held below
+  // kMaxCornerRatio * fs.
   void SetSampleRate(double fs) override;
 
   // "Bass" v in [0, 1]: low-shelf gain -24 + 48 v dB.
@@ -39,10 +46,14 @@ public:
   // -24 + 48 * amount dB of the band, for the display ("%3.1fdB").
   double GainDb(Band band) const;
 
-  // Grows the work buffers to n samples (never shrinks). Not on the audio path.
-  void EnsureCapacity(int n);
+  // Grows the work buffers to n samples (never shrinks). Not on the audio
+  // path. False when the memory cannot be obtained: buffers and capacity
+  // stay as they were.
+  bool EnsureCapacity(int n);
   // Clears the state of the four filters.
   void Reset();
+
+  int Capacity() const { return capacity; }
 
   // Equalizes `count` samples of both channels in place. A block longer than
   // the capacity passes unchanged.
@@ -62,6 +73,9 @@ public:
   enum FilterRole { kLowShelf = 0, kHighShelf, kMidBoost, kMidCut, kFilterCount };
   Dsp::Filter& FilterAt(FilterRole role) { return *filters[role]; }
 
+  // Highest corner frequency in Hz at the current sample rate.
+  double CornerLimit() const;
+
 private:
   void SetGain(FilterRole role, double v);
   // A shelf at 0 dB that is not gliding passes the signal unchanged (apart
@@ -70,6 +84,8 @@ private:
   // Filters with a shelf (after a skip it starts from rest, which for a shelf
   // leaving 0 dB continues the signal without a step), or lets it skip.
   void Shelve(FilterRole role, int count, double* const* channels);
+  // Writes the corners (held below the limit) into the parameter blocks.
+  void WriteCorners();
 
   int capacity = kInitialCapacity;
   std::vector<double> shelved[2];

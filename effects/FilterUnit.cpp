@@ -2,6 +2,7 @@
 
 #include "dsp/Dsp.h"
 #include "effects/EffectHelpers.h"
+#include "synth/GrowBuffers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,13 +147,12 @@ void FilterUnit::Reset() {
     f->reset();
 }
 
-void FilterUnit::EnsureCapacity(int n) {
-  if (n <= capacity) return;
+bool FilterUnit::EnsureCapacity(int n) {
+  if (n <= capacity) return true;
+  // The capacity changes only once every buffer has its new length.
+  if (!ResizeBuffers({&bufferA[0], &bufferA[1], &bufferB[0], &bufferB[1]}, n)) return false;
   capacity = n;
-  for (std::vector<double>& b : bufferA)
-    b.assign(capacity, 0.0);
-  for (std::vector<double>& b : bufferB)
-    b.assign(capacity, 0.0);
+  return true;
 }
 
 double FilterUnit::CutoffFrequency() const {

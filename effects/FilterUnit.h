@@ -46,8 +46,10 @@ public:
 
   // Clears the state of all eight filters.
   void Reset();
-  // Grows the work buffers to n samples (never shrinks). Not on the audio path.
-  void EnsureCapacity(int n);
+  // Grows the work buffers to n samples (never shrinks). Not on the audio
+  // path. False when the memory cannot be obtained: buffers and capacity
+  // stay as they were.
+  bool EnsureCapacity(int n);
 
   // Filters `count` samples of both channels in place. A block longer than the
   // capacity passes unfiltered.

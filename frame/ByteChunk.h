@@ -34,6 +34,7 @@ public:
   }
 
   void Clear() { bytes.clear(); }
+  void Swap(ByteChunk& other) { bytes.swap(other.bytes); }
   void Resize(int n) { bytes.resize(n > 0 ? size_t(n) : 0); }
   int Size() const { return int(bytes.size()); }
   uint8_t* Data() { return bytes.data(); }

@@ -1,6 +1,7 @@
 #include "frame/IParam.h"
 
 #include "frame/NumberText.h"
+#include "frame/Utf8Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +17,8 @@ int TruncToInt(double x) {
 size_t CopyText(char* dst, size_t size, const char* src) {
   if (!dst || size == 0) return 0;
   if (!src) src = "";
-  size_t len = std::strlen(src);
-  if (len >= size) len = size - 1;
+  // A cut never splits a UTF-8 character.
+  const size_t len = Utf8CutLength(src, std::strlen(src), size - 1);
   std::memcpy(dst, src, len);
   dst[len] = 0;
   return len;
@@ -30,7 +31,7 @@ void IParam::InitDouble(const char* newName, double defaultVal, double minVal, d
   CopyText(label, kTextSize, newLabel);
   paramGroup[0] = 0;
   min = minVal;
-  value = defaultVal;
+  value.Store(defaultVal);
   max = std::max(maxVal, minVal + newStep);
   step = newStep;
   defaultValue = defaultVal;
@@ -43,7 +44,7 @@ void IParam::InitDouble(const char* newName, double defaultVal, double minVal, d
 void IParam::SetNormalized(double normalized) {
   // A host may hand NaN or infinity; the parameter keeps its value then.
   if (!std::isfinite(normalized)) return;
-  value = FromNormalized(normalized);
+  value.Store(FromNormalized(normalized));
 }
 
 double IParam::FromNormalized(double normalized) const {
@@ -57,8 +58,8 @@ double IParam::GetNormalized(double plain) const {
   return std::pow((v - min) / (max - min), 1.0 / shape);
 }
 
-const char* IParam::GetLabelForHost() const {
-  const char* text = DisplayText(TruncToInt(value));
+const char* IParam::GetLabelForHost(double plain) const {
+  const char* text = DisplayText(TruncToInt(plain));
   return text[0] ? "" : label;
 }
 

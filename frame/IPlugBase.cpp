@@ -1,11 +1,13 @@
 #include "frame/IPlugBase.h"
 
 #include "frame/IEditorSurface.h"
+#include "frame/PriorityInheritance.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -41,7 +43,8 @@ IPlugBase::IPlugBase(int nParams, const char* io, int nPrograms, const char* eff
                      const char* product, const char* vendor, int version, int id,
                      bool receivesMidi, bool instrument)
     : params(size_t(std::max(nParams, 0))), programs(size_t(std::max(nPrograms, 0))),
-      vendorVersion(version), uniqueId(id), doesMidi(receivesMidi), isInstrument(instrument) {
+      vendorVersion(version), uniqueId(id), doesMidi(receivesMidi), isInstrument(instrument),
+      pending(std::max(nParams, 0)) {
   CopyText(effectName, sizeof(effectName), effect);
   CopyText(productName, sizeof(productName), product);
   CopyText(vendorName, sizeof(vendorName), vendor);
@@ -53,6 +56,7 @@ IPlugBase::IPlugBase(int nParams, const char* io, int nPrograms, const char* eff
   }
   inChannels.resize(size_t(maxIn));
   outChannels.resize(size_t(maxOut));
+  InheritPriority(mutex);
 }
 
 IPlugBase::~IPlugBase() = default;
@@ -104,10 +108,9 @@ bool IPlugBase::MidiNoteName(int, char* text) {
 }
 
 bool IPlugBase::CaptureState(ByteChunk& chunk) {
-  for (const IParam& p : params) {
-    double v = p.Value();
-    chunk.Put(v);
-  }
+  // Host values still waiting for the audio callback are part of the state.
+  for (int i = 0; i < NParams(); ++i)
+    chunk.Put(LatestValue(i));
   return true;
 }
 
@@ -153,21 +156,66 @@ void IPlugBase::SetParameterFromEditor(int index, double normalized) {
   SetParameter(index, normalized, ValueDomain::kNormalized, ParamSource::kEditor);
 }
 
+double IPlugBase::StoredValue(int index, double plain) const {
+  const IParam* p = GetParam(index);
+  if (!p) return 0.0;
+  if (std::isnan(plain)) plain = p->GetDefault();
+  return std::clamp(plain, p->GetMin(), p->GetMax());
+}
+
 bool IPlugBase::SetParameter(int index, double value, ValueDomain domain, ParamSource source) {
   std::lock_guard<std::recursive_mutex> lock(mutex);
   IParam* p = GetParam(index);
   if (!p) return false;
   const bool interactive = source == ParamSource::kHost || source == ParamSource::kEditor;
   if (interactive && !std::isfinite(value)) return false;
+  // A host value still waiting for the audio callback is older than this one.
+  if (source != ParamSource::kHost) pending.Discard(index);
   double plain = value;
   if (domain == ValueDomain::kNormalized) plain = p->FromNormalized(std::clamp(value, 0.0, 1.0));
-  if (std::isnan(plain)) plain = p->GetDefault();
-  p->Set(std::clamp(plain, p->GetMin(), p->GetMax()));
+  p->Set(StoredValue(index, plain));
   const double normalized = p->GetNormalized();
   if (source == ParamSource::kEditor) AutomateParameter(index, normalized);
   ParameterChanged(index);
   if (graphics) graphics->SetParameterFromPlug(index, normalized, true);
   return true;
+}
+
+void IPlugBase::SetParameterFromHost(int index, double normalized) {
+  if (!GetParam(index) || !std::isfinite(normalized)) return;
+  pending.Store(index, normalized);
+  // While audio runs the value waits for the next audio callback. The flag is
+  // read after the store: a switch to direct application that this thread
+  // does not see yet takes the value with the others.
+  if (deferring.load()) return;
+  ApplyPendingParameters();
+}
+
+double IPlugBase::LatestValue(int index) const {
+  const IParam* p = GetParam(index);
+  if (!p) return 0.0;
+  double waiting = 0.0;
+  if (pending.Peek(index, &waiting))
+    return StoredValue(index, p->FromNormalized(std::clamp(waiting, 0.0, 1.0)));
+  return p->Value();
+}
+
+double IPlugBase::ParameterForHost(int index) const {
+  const IParam* p = GetParam(index);
+  return p ? p->GetNormalized(LatestValue(index)) : 0.0;
+}
+
+void IPlugBase::ApplyPendingParameters() {
+  if (!pending.Any()) return;
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  pending.Take([this](int index, double normalized) {
+    SetParameter(index, normalized, ValueDomain::kNormalized, ParamSource::kHost);
+  });
+}
+
+void IPlugBase::DeferHostParameters(bool on) {
+  deferring.store(on);
+  if (!on) ApplyPendingParameters();
 }
 
 void IPlugBase::AttachEditor(IEditorSurface* surface) {
@@ -191,11 +239,25 @@ void IPlugBase::SetBlockSize(int frames) {
   std::lock_guard<std::recursive_mutex> lock(mutex);
   frames = std::max(frames, 0);
   if (frames == blockSize) return;
+  const int length = std::min(frames, kMaxBufferFrames);
+  if (length != bufferFrames) {
+    // Every new buffer exists before any old one goes.
+    std::vector<std::vector<double>> fresh;
+    try {
+      fresh.resize(inChannels.size() + outChannels.size());
+      for (std::vector<double>& b : fresh)
+        b.assign(size_t(length), 0.0);
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    size_t k = 0;
+    for (InChannel& c : inChannels)
+      c.buffer.swap(fresh[k++]);
+    for (OutChannel& c : outChannels)
+      c.buffer.swap(fresh[k++]);
+    bufferFrames = length;
+  }
   blockSize = frames;
-  for (InChannel& c : inChannels)
-    c.buffer.assign(size_t(frames), 0.0);
-  for (OutChannel& c : outChannels)
-    c.buffer.assign(size_t(frames), 0.0);
 }
 
 // ---- programs ----
@@ -270,87 +332,4 @@ const char* IPlugBase::ProgramName(int index) const {
 
 bool IPlugBase::ProgramInitialized(int index) const {
   return index >= 0 && index < NPrograms() && programs[size_t(index)].initialized;
-}
-
-bool IPlugBase::WriteBank(ByteChunk& chunk) {
-  std::lock_guard<std::recursive_mutex> lock(mutex);
-  for (const Program& p : programs) {
-    int32_t len = int32_t(std::strlen(p.name));
-    chunk.Put(len);
-    chunk.PutBytes(p.name, len);
-    uint8_t init = p.initialized ? 1 : 0;
-    chunk.Put(init);
-    if (p.initialized) chunk.PutChunk(p.state);
-  }
-  return true;
-}
-
-int IPlugBase::ReadBank(const ByteChunk& chunk, int pos) {
-  std::lock_guard<std::recursive_mutex> lock(mutex);
-  for (Program& p : programs) {
-    if (pos < 0) break;
-    int32_t len = 0;
-    std::string name;
-    if (chunk.Remaining(pos) >= 4) {
-      chunk.Get(&len, pos);
-      if (len > 0 && chunk.Remaining(pos + 4) >= len)
-        name.assign(reinterpret_cast<const char*>(chunk.Data() + pos + 4), size_t(len));
-    }
-    if (len < 0 || int64_t(chunk.Remaining(pos)) < 4 + int64_t(len))
-      pos = -1;
-    else
-      pos += 4 + len;
-    CopyText(p.name, kProgramNameSize, name.c_str());
-    if (pos >= 0) {
-      uint8_t init = 0;
-      pos = chunk.Get(&init, pos);
-      if (pos >= 0) p.initialized = init != 0;
-    }
-    if (p.initialized && pos >= 0) {
-      pos = ReadState(chunk, pos);
-      if (pos > 0) {
-        p.state.Clear();
-        CaptureState(p.state);
-      }
-    }
-  }
-  SelectProgram(currentProgram);
-  return pos;
-}
-
-bool IPlugBase::WriteChunkForHost(ByteChunk& out, bool isBank) {
-  std::lock_guard<std::recursive_mutex> lock(mutex);
-  out.Clear();
-  out.Put(kChunkMagic);
-  out.Put(kChunkVersion);
-  if (isBank) {
-    StoreCurrentProgram(nullptr);
-    return WriteBank(out);
-  }
-  return WriteState(out);
-}
-
-bool IPlugBase::ReadChunkFromHost(ByteChunk& scratch, const void* data, int size, bool isBank) {
-  std::lock_guard<std::recursive_mutex> lock(mutex);
-  if (!data || size <= 0 || size > kMaxChunkBytes) return false;
-  scratch.Resize(size);
-  std::memcpy(scratch.Data(), data, size_t(size));
-  int pos = 0;
-  int32_t magic = 0, version = 0;
-  if (scratch.Get(&magic, 0) < 0) {
-    pos = -1;
-  } else if (magic == kChunkMagic) {
-    pos = scratch.Get(&version, 4);
-  } else {
-    version = 0;
-    pos = 0;
-  }
-  if (isBank && version > 0xFFFF) {
-    pos = ReadBank(scratch, pos);
-  } else {
-    pos = ReadState(scratch, pos);
-    StoreCurrentProgram(nullptr);
-  }
-  // The editor followed every parameter on the way in.
-  return pos >= 0;
 }

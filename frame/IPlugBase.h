@@ -5,11 +5,17 @@
 //
 // Threads: the host calls from its audio thread and its user-interface
 // thread; every public entry takes the plug-in lock (re-entrant), so parameter
-// changes, program changes and chunk transfers never overlap a block.
+// changes, program changes and chunk transfers never overlap a block. Holds
+// are kept short: while audio runs, parameter values from the host wait in
+// lock-free slots for the audio callback (SetParameterFromHost), and a bank
+// chunk is parsed before the lock is taken to apply it.
+#include "frame/BankImage.h"
 #include "frame/ByteChunk.h"
 #include "frame/IMidiMsg.h"
 #include "frame/IParam.h"
+#include "frame/PendingParameters.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -22,6 +28,9 @@ public:
   static constexpr int32_t kChunkMagic = 0x70666674;
   static constexpr int32_t kChunkVersion = 0x00010000;
   static constexpr int kMaxChunkBytes = 16 << 20; // larger host chunks are refused
+  // Frames the channel buffers hold at most; a larger block size is accepted
+  // and its blocks are processed in pieces of this length.
+  static constexpr int kMaxBufferFrames = 4096;
 
   struct Program {
     bool initialized = false;
@@ -95,6 +104,9 @@ public:
   virtual void PushAllParametersToEditor();
   virtual void OnReserved38() {}
   virtual void ProgramNameChanged() {}
+  // New block size (frames): the channel buffers are allocated first (at most
+  // kMaxBufferFrames long), then the size is stored; when the memory cannot
+  // be obtained the old size and buffers stay.
   virtual void SetBlockSize(int frames);
   // Draws editor page `page` into `pixels` (width x height words 0xAARRGGBB,
   // rows top-down). False here: a plug-in with an editor that can draw its
@@ -128,6 +140,29 @@ public:
   // and infinities clamp. False when nothing was stored (unknown index,
   // unusable value).
   bool SetParameter(int index, double value, ValueDomain domain, ParamSource source);
+  // The plain value a stored state (program, chunk, preset file, start-up)
+  // gives parameter `index`: NaN takes the default, the rest is clamped to
+  // [min, max]. Any thread (the ranges never change).
+  double StoredValue(int index, double plain) const;
+
+  // ---- parameter values from the host (get and set parameter) ----
+  // Any thread. While deferring (audio runs) the value waits in a lock-free
+  // slot and the next ApplyPendingParameters applies it; otherwise it is
+  // applied at once under the lock. NaN and infinities are ignored.
+  void SetParameterFromHost(int index, double normalized);
+  // Any thread, without the lock: the waiting value if one waits, else the
+  // stored one (normalised); 0 for an unknown index.
+  double ParameterForHost(int index) const;
+  // The same as a plain value (what the parameter will hold once applied).
+  double LatestValue(int index) const;
+  // Under the plug-in lock: every waiting host value goes through
+  // SetParameter, in index order. The audio callbacks call it at the start
+  // of each block, the editor's dispatcher calls (open, idle) before they
+  // draw.
+  void ApplyPendingParameters();
+  // Switches deferral on (audio about to run) or off (the waiting values are
+  // then applied at once).
+  void DeferHostParameters(bool on);
 
   // ---- programs ----
   int NPrograms() const { return int(programs.size()); }
@@ -142,15 +177,27 @@ public:
   bool ProgramInitialized(int index) const;
   bool WriteBank(ByteChunk& chunk);
   int ReadBank(const ByteChunk& chunk, int pos);
-  // Reads a host chunk: bank (isBank) or single program. Returns true on success.
-  bool ReadChunkFromHost(ByteChunk& scratch, const void* data, int size, bool isBank);
+  // Any thread, without the lock: the bank in `chunk` from `pos` as plain
+  // values (see BankImage).
+  BankImage ParseBank(const ByteChunk& chunk, int pos) const;
+  // Under the lock: the parsed bank into the slots, then the current program
+  // selected again; `image` is consumed. Returns its end position.
+  int CommitBank(BankImage& image);
+  // Reads a host chunk: bank (isBank) or single program. The host's bytes
+  // are copied into a buffer of their own first (they may lie inside a chunk
+  // this plug-in handed out), a bank is parsed without the lock and applied
+  // in one short hold. Returns true on success.
+  bool ReadChunkFromHost(const void* data, int size, bool isBank);
   // Fills `out` with header + program state or header + bank.
   bool WriteChunkForHost(ByteChunk& out, bool isBank);
 
   // ---- audio set-up ----
   double GetSampleRate() const { return sampleRate; }
   void SetSampleRate(double rate) { sampleRate = rate; }
+  // The block size the host announced (frames).
   int GetBlockSize() const { return blockSize; }
+  // Frames the channel buffers hold: the block size up to kMaxBufferFrames.
+  int BufferFrames() const { return bufferFrames; }
   int NInChannels() const { return int(inChannels.size()); }
   int NOutChannels() const { return int(outChannels.size()); }
   int GetLatency() const { return latency; }
@@ -190,6 +237,7 @@ protected:
   std::vector<std::pair<int, int>> channelIO; // allowed (inputs, outputs) pairs
   double sampleRate = 44100.0;
   int blockSize = 0;
+  int bufferFrames = 0;
   int latency = 0;
   IEditorSurface* graphics = nullptr;
 
@@ -204,4 +252,6 @@ private:
   int host = -1;
   int hostVersion = 0;
   std::recursive_mutex mutex;
+  PendingParameters pending;
+  std::atomic<bool> deferring{false};
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace vst;
 
@@ -22,6 +23,13 @@ int32_t ArrangementType(int channels) {
   default:
     return kSpeakerArrUserDefined;
   }
+}
+
+// A sample for a float host buffer: magnitudes below the smallest normal
+// float (which a double tail reaches) become 0 instead of subnormals.
+inline float ToFloatSample(double x) {
+  const float f = float(x);
+  return std::fabs(f) < std::numeric_limits<float>::min() ? 0.0f : f;
 }
 
 // Decimal VST version from the packed major/minor/third word.
@@ -232,23 +240,26 @@ bool IPlugVST::SendSysExToHost(const ISysEx& msg) {
 
 bool IPlugVST::ReadyToProcess() const {
   double rate = GetSampleRate();
-  return active && GetBlockSize() > 0 && rate > 0.0 && std::isfinite(rate);
+  return active && BufferFrames() > 0 && rate > 0.0 && std::isfinite(rate);
 }
 
-template <typename Sample> void IPlugVST::SilenceOutputs(Sample** outputs, int frames) {
+template <typename Sample>
+void IPlugVST::SilenceOutputs(Sample** outputs, int frames, bool disconnectedOnly) {
   if (!outputs) return;
   for (int c = 0; c < NOutChannels(); ++c)
-    if (outputs[c] && outChannels[size_t(c)].connected)
+    if (outputs[c] && !(disconnectedOnly && outChannels[size_t(c)].connected))
       std::fill(outputs[c], outputs[c] + frames, Sample(0));
 }
 
 void IPlugVST::ProcessFloat(float** inputs, float** outputs, int frames, FloatMode mode) {
   if (frames <= 0) return;
   if (!ReadyToProcess()) {
-    if (mode == FloatMode::kReplace) SilenceOutputs(outputs, frames);
+    if (mode == FloatMode::kReplace) SilenceOutputs(outputs, frames, false);
     return;
   }
-  const int block = GetBlockSize();
+  // A host buffer of a disconnected output is not left holding whatever it held.
+  if (mode == FloatMode::kReplace) SilenceOutputs(outputs, frames, true);
+  const int block = BufferFrames(); // longer blocks go in pieces
   for (int done = 0; done < frames;) {
     const int n = std::min(frames - done, block);
     for (int c = 0; c < NInChannels(); ++c) {
@@ -276,10 +287,10 @@ void IPlugVST::ProcessFloat(float** inputs, float** outputs, int frames, FloatMo
       const double* src = ch.buffer.data();
       if (mode == FloatMode::kReplace)
         for (int i = 0; i < n; ++i)
-          dst[i] = float(src[i]);
+          dst[i] = ToFloatSample(src[i]);
       else
         for (int i = 0; i < n; ++i)
-          dst[i] += float(src[i]);
+          dst[i] += ToFloatSample(src[i]);
     }
     done += n;
   }
@@ -288,10 +299,11 @@ void IPlugVST::ProcessFloat(float** inputs, float** outputs, int frames, FloatMo
 void IPlugVST::ProcessDouble(double** inputs, double** outputs, int frames) {
   if (frames <= 0) return;
   if (!ReadyToProcess()) {
-    SilenceOutputs(outputs, frames);
+    SilenceOutputs(outputs, frames, false);
     return;
   }
-  const int block = GetBlockSize();
+  SilenceOutputs(outputs, frames, true);
+  const int block = BufferFrames(); // longer blocks go in pieces
   for (int done = 0; done < frames;) {
     const int n = std::min(frames - done, block);
     for (int c = 0; c < NInChannels(); ++c) {
@@ -338,6 +350,7 @@ void IPlugVST::VSTProcess(AEffect* e, float** inputs, float** outputs, int32_t f
   IPlugVST* plug = FromAEffect(e);
   if (!plug) return;
   std::lock_guard<std::recursive_mutex> lock(plug->Mutex());
+  plug->ApplyPendingParameters();
   plug->CallHost(audioMasterWantMidi, 0, 1);
   plug->ProcessFloat(inputs, outputs, frames, FloatMode::kAccumulate);
 }
@@ -347,6 +360,7 @@ void IPlugVST::VSTProcessReplacing(AEffect* e, float** inputs, float** outputs, 
   IPlugVST* plug = FromAEffect(e);
   if (!plug) return;
   std::lock_guard<std::recursive_mutex> lock(plug->Mutex());
+  plug->ApplyPendingParameters();
   plug->CallHost(audioMasterWantMidi, 0, 1);
   plug->ProcessFloat(inputs, outputs, frames, FloatMode::kReplace);
 }
@@ -357,20 +371,25 @@ void IPlugVST::VSTProcessDoubleReplacing(AEffect* e, double** inputs, double** o
   IPlugVST* plug = FromAEffect(e);
   if (!plug) return;
   std::lock_guard<std::recursive_mutex> lock(plug->Mutex());
+  plug->ApplyPendingParameters();
   plug->CallHost(audioMasterWantMidi, 0, 1);
   plug->ProcessDouble(inputs, outputs, frames);
 }
 
+// Get and set parameter take no lock: a value set while audio runs waits for
+// the next audio callback, and get answers the latest value set.
 float IPlugVST::VSTGetParameter(AEffect* e, int32_t index) {
   IPlugVST* plug = FromAEffect(e);
   if (!plug) return 0.0f;
-  std::lock_guard<std::recursive_mutex> lock(plug->Mutex());
-  const IParam* p = plug->GetParam(index);
-  return p ? float(p->GetNormalized()) : 0.0f;
+  return float(plug->ParameterForHost(index));
 }
 
 void IPlugVST::VSTSetParameter(AEffect* e, int32_t index, float value) {
   IPlugVST* plug = FromAEffect(e);
   if (!plug) return;
-  plug->SetParameter(index, double(value), ValueDomain::kNormalized, ParamSource::kHost);
+  try {
+    plug->SetParameterFromHost(index, double(value));
+  } catch (...) {
+    // nothing crosses the host boundary
+  }
 }

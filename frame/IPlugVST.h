@@ -92,8 +92,11 @@ private:
   // Whether ProcessBlock may run: a sample rate, a block size and a resume.
   bool ReadyToProcess() const;
   enum class FloatMode { kReplace, kAccumulate };
-  // Zeroes the host's connected output buffers (an unprepared instance plays silence).
-  template <typename Sample> void SilenceOutputs(Sample** outputs, int frames);
+  // Zeroes the host's output buffers: all of them (an unprepared instance
+  // plays silence) or those of disconnected outputs (which ProcessBlock does
+  // not write).
+  template <typename Sample>
+  void SilenceOutputs(Sample** outputs, int frames, bool disconnectedOnly);
   void ProcessFloat(float** inputs, float** outputs, int frames, FloatMode mode);
   void ProcessDouble(double** inputs, double** outputs, int frames);
 
@@ -104,6 +107,8 @@ private:
   vst::VstSpeakerArrangement outputArrangement{};
   bool hostInitDone = false;
   bool active = false;
+  // The chunks handed to the host by get chunk, valid until the next get
+  // chunk of the same kind (set chunk reads into a buffer of its own).
   ByteChunk programScratch;
   ByteChunk bankScratch;
   // Per-call pointer tables for ProcessBlock (sized to the channel counts).

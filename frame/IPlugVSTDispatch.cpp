@@ -3,7 +3,11 @@
 // identity and capabilities). Every call holds the plug-in lock, except the
 // editor's window calls (open, close, idle, keys) and the page snapshot: they
 // take the editor lock first and the plug-in lock only where they read the
-// plug-in, so the audio thread never waits for drawing.
+// plug-in, so the audio thread never waits for drawing; and set chunk, which
+// takes it only to copy the host's bytes and to apply what it read from them.
+// Host parameter values still waiting for the audio callback are left to it
+// (texts and state written here use the latest value all the same), except
+// that the editor's calls apply them, so the editor shows them.
 #include "frame/IPlugVST.h"
 
 #include "frame/IEditorSurface.h"
@@ -85,6 +89,7 @@ intptr_t IPlugVST::Dispatch(int32_t opcode, int32_t index, intptr_t value, void*
     if (opcode == effVendorSpecific) return VendorSpecific(index, value, ptr, opt);
     return EditorOpcode(call);
   }
+  if (opcode == effSetChunk) return ChunkOpcode(call);
   std::lock_guard<std::recursive_mutex> lock(Mutex());
   for (const Route& r : kRoutes)
     if (r.opcode == opcode) return (this->*r.handler)(call);
@@ -113,7 +118,10 @@ intptr_t IPlugVST::SetupOpcode(const DispatchCall& c) {
     if (c.value) {
       ActivationChanged(true);
       active = true;
+      // From now on host values wait for the audio callback.
+      DeferHostParameters(true);
     } else {
+      DeferHostParameters(false);
       ActivationChanged(false);
       ResetProcessing();
       active = false;
@@ -201,10 +209,10 @@ intptr_t IPlugVST::ParameterOpcode(const DispatchCall& c) {
   char* text = static_cast<char*>(c.ptr);
   switch (c.opcode) {
   case effGetParamLabel:
-    if (text && p) CopyText(text, kHostParamTextSize, p->GetLabelForHost());
+    if (text && p) CopyText(text, kHostParamTextSize, p->GetLabelForHost(LatestValue(c.index)));
     return 0;
   case effGetParamDisplay:
-    if (text && p) p->GetDisplayForHost(text, kHostParamTextSize);
+    if (text && p) p->GetDisplayForHost(LatestValue(c.index), text, kHostParamTextSize);
     return 0;
   case effGetParamName:
     if (text && p) CopyText(text, kHostParamTextSize, p->GetNameForHost());
@@ -237,16 +245,18 @@ bool IPlugVST::StringToParameter(int index, const char* text) {
 
 intptr_t IPlugVST::ChunkOpcode(const DispatchCall& c) {
   const bool isBank = c.index == 0;
-  ByteChunk& scratch = isBank ? bankScratch : programScratch;
   switch (c.opcode) {
-  case effGetChunk:
+  case effGetChunk: {
     if (!c.ptr) return 0;
+    ByteChunk& scratch = isBank ? bankScratch : programScratch;
     if (!WriteChunkForHost(scratch, isBank) || scratch.Size() == 0) return 0;
     *static_cast<void**>(c.ptr) = scratch.Data();
     return scratch.Size();
+  }
   case effSetChunk:
+    // Not under the dispatcher's lock: the chunk is read in short holds.
     if (c.value <= 0 || c.value > kMaxChunkBytes) return 0;
-    return ReadChunkFromHost(scratch, c.ptr, int(c.value), isBank) ? 1 : 0;
+    return ReadChunkFromHost(c.ptr, int(c.value), isBank) ? 1 : 0;
   default:
     return 0;
   }
@@ -266,6 +276,8 @@ intptr_t IPlugVST::EditorOpcode(const DispatchCall& c) {
     }
     return 0;
   case effEditOpen:
+    // The editor shows host values still waiting for the audio callback.
+    ApplyPendingParameters();
     if (graphics && graphics->OpenWindow(c.ptr)) {
       lock.lock();
       EditorOpened();
@@ -282,11 +294,13 @@ intptr_t IPlugVST::EditorOpcode(const DispatchCall& c) {
     }
     return 0;
   case effEditIdle:
+    ApplyPendingParameters(); // the editor shows them on this tick
     if (graphics) graphics->Idle();
     lock.lock();
     Idle();
     return 0;
   case effIdle:
+    ApplyPendingParameters();
     Idle();
     return 0;
   case effEditKeyDown:
@@ -320,8 +334,9 @@ intptr_t IPlugVST::EventOpcode(const DispatchCall& c) {
 }
 
 void IPlugVST::ProcessEvents(const VstEvents* events) {
+  VstEvent* const* list = EventPointers(events);
   for (int32_t i = 0; i < events->numEvents; ++i) {
-    const VstEvent* ev = events->events[i];
+    const VstEvent* ev = list[i];
     if (!ev) continue;
     if (ev->type == kVstMidiType) {
       const auto* m = reinterpret_cast<const VstMidiEvent*>(ev);
@@ -401,6 +416,7 @@ intptr_t IPlugVST::VendorSpecific(int32_t index, intptr_t value, void* ptr, floa
   if (index == kEditorSnapshot) {
     auto* snapshot = static_cast<EditorSnapshot*>(ptr);
     if (!snapshot || !snapshot->pixels || value < 0 || value > 1) return 0;
+    ApplyPendingParameters();
     return RenderEditorPage(int(value), snapshot->pixels, snapshot->width, snapshot->height) ? 1
                                                                                              : 0;
   }

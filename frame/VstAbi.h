@@ -161,8 +161,19 @@ struct VstEvent {
 struct VstEvents {
   int32_t numEvents;
   intptr_t reserved;
-  VstEvent* events[2]; // really numEvents long
+  VstEvent* events[2]; // really numEvents long: index it through EventPointers
 };
+
+// The list's `numEvents` event pointers. The array is longer than its declared
+// two entries, so it is read and written through a plain pointer, never as
+// `events[i]`.
+inline VstEvent** EventPointers(VstEvents* list) {
+  return reinterpret_cast<VstEvent**>(reinterpret_cast<char*>(list) + offsetof(VstEvents, events));
+}
+inline VstEvent* const* EventPointers(const VstEvents* list) {
+  return reinterpret_cast<VstEvent* const*>(reinterpret_cast<const char*>(list) +
+                                            offsetof(VstEvents, events));
+}
 
 struct VstMidiEvent {
   int32_t type;

@@ -15,6 +15,7 @@ int RunSaveChunk(const Options& options);
 int RunLoadChunk(const Options& options);
 int RunSavePreset(const Options& options);
 int RunExportBank(const Options& options);
+int RunValidate(const Options& options);
 // Parses its own options (argv[1] is "snapshot").
 int RunSnapshot(int argc, const char* const* argv);
 // The editor in a window of its own, played live (argv[1] is "edit").

@@ -17,7 +17,8 @@ enum CommandBit : unsigned {
   kSavePreset = 16,
   kExportBank = 32,
   kPrograms = 64,
-  kEvery = 127,
+  kValidate = 128,
+  kEvery = 255,
   // The commands that set up a plug-in state before their work.
   kStateCommands = kInfo | kRender | kSaveChunk | kSavePreset,
   kWriteWav = kRender | kExportBank,
@@ -36,6 +37,7 @@ const CommandName kCommands[] = {
     {"load-chunk", kLoadChunk},
     {"save-preset", kSavePreset},
     {"export-bank", kExportBank},
+    {"validate", kValidate},
 };
 
 unsigned CommandBitOf(const std::string& command) {
@@ -157,6 +159,15 @@ const OptionSpec kOptionTable[] = {
      [](Options& o, const std::string&) { o.float64 = true; }},
     {"--progress", nullptr, kWriteWav, false,
      [](Options& o, const std::string&) { o.progress = true; }},
+    // Validation.
+    {"--seed", nullptr, kValidate, true,
+     [](Options& o, const std::string& v) {
+       o.seed = uint64_t(ParseInteger(v, "--seed", 0, std::numeric_limits<int64_t>::max()));
+     }},
+    {"--seconds", nullptr, kValidate, true,
+     [](Options& o, const std::string& v) {
+       o.seconds = ParseDouble(v, "--seconds", 1.0, 86400.0);
+     }},
     // Output file.
     {"--output", "-o", kRender | kSaveChunk | kSavePreset, true,
      [](Options& o, const std::string& v) { o.output = v; }},

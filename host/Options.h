@@ -28,7 +28,7 @@ constexpr int kMaxSampleRate = 768000;
 
 struct Options {
   std::string command; // "info", "programs", "render", "save-chunk", "load-chunk",
-                       // "save-preset", "export-bank" or "help"
+                       // "save-preset", "export-bank", "validate" or "help"
   bool help = false;
   std::string pluginPath; // empty: the default plug-in
 
@@ -60,6 +60,10 @@ struct Options {
   SampleFormat format = SampleFormat::Float32;
   bool dither = false;               // TPDF dither for the integer formats
   std::optional<double> normalizeDb; // peak-normalize to this level in dBFS
+
+  // Validation.
+  uint64_t seed = 1;     // random choices of the run
+  double seconds = 30.0; // time budget of the run
 
   std::vector<std::string> positional;
 };

@@ -147,10 +147,11 @@ private:
 
   void DeliverEvents(int64_t position, int32_t frames) {
     vst::VstEvents* list = eventList.list;
+    vst::VstEvent** pointers = vst::EventPointers(list);
     int32_t count = 0;
     while (next < events.size() && events[next].frame < position + frames) {
       midi[next].deltaFrames = int32_t(std::max<int64_t>(events[next].frame - position, 0));
-      list->events[count++] = reinterpret_cast<vst::VstEvent*>(&midi[next]);
+      pointers[count++] = reinterpret_cast<vst::VstEvent*>(&midi[next]);
       ++next;
     }
     list->numEvents = count;

@@ -37,6 +37,7 @@ int Run(int argc, char** argv) {
   if (options.command == "load-chunk") return RunLoadChunk(options);
   if (options.command == "save-preset") return RunSavePreset(options);
   if (options.command == "export-bank") return RunExportBank(options);
+  if (options.command == "validate") return RunValidate(options);
   throw HostError("unknown command '" + options.command + "'");
 }
 

@@ -13,6 +13,7 @@
 #include "synth/ParamIds.h"
 
 #include <array>
+#include <cstdio>
 #include <mutex>
 #include <string>
 
@@ -45,6 +46,17 @@ private:
   static void Set(ITextControl* text, const std::string& s) {
     if (text) text->SetText(s.c_str());
   }
+  // Texts that can be longer than a string keeps inline are composed in a
+  // buffer on the stack: host automation reaches these handlers from the
+  // audio callback, which must not allocate.
+  static void Set(ITextControl* text, const char* s) {
+    if (text) text->SetText(s);
+  }
+  static void SetNumbered(ITextControl* text, const std::string& number, const char* name) {
+    char composed[IParam::kTextSize * 2];
+    std::snprintf(composed, sizeof composed, "%s: %s", number.c_str(), name ? name : "");
+    Set(text, composed);
+  }
   static void Redraw(IGwCurve* curve) {
     if (curve) curve->RequestRedraw();
   }
@@ -55,8 +67,8 @@ private:
     const double selector = plug.engine.settings[size_t(kOsc1Waveform + 15 * osc)];
     const bool invert = plug.engine.settings[size_t(kOsc1InvertWaveform + 15 * osc)] > 0.5;
     const int number = WaveformProvider::WaveformIndex(selector) + 1;
-    Set(parts.waveformName[osc],
-        GwFormat::Int(number, 2, 2) + ": " + WaveformProvider::WaveformName(selector));
+    SetNumbered(parts.waveformName[osc], GwFormat::Int(number, 2, 2),
+                WaveformProvider::WaveformName(selector));
     plug.engine.provider.RenderWaveformPreview(invert, parts.waveform[osc].data(), selector);
     Redraw(parts.waveformCurve[osc]);
   }
@@ -110,7 +122,8 @@ private:
   }
   static void DistortionType(Thudmaker& plug, EditorParts& parts, int, double) {
     const int type = plug.engine.effects.distortion.curveType;
-    Set(parts.distortionType, CurveTypeText(type, Distortion::CurveNameOf(type)));
+    // As CurveTypeText writes it.
+    SetNumbered(parts.distortionType, IntegerText(type + 1), Distortion::CurveNameOf(type));
     DistortionCurves(plug, parts);
   }
   static void Interpolation(Thudmaker& plug, EditorParts& parts, int, double) {

@@ -12,7 +12,27 @@ void NoteQueue::Compact() {
   front = 0;
 }
 
+bool NoteQueue::DropLatestNoteOn() {
+  for (int i = count - 1; i >= front; --i) {
+    if (!IsNoteOn(items[size_t(i)])) continue;
+    std::copy(items.begin() + i + 1, items.begin() + count, items.begin() + i);
+    --count;
+    ++dropped;
+    return true;
+  }
+  return false;
+}
+
 void NoteQueue::Add(int offset, uint8_t status, uint8_t data1, uint8_t data2) {
+  Item item{int32_t(offset), status, data1, data2, 0};
+  if (offset > horizon) {
+    ++dropped;
+    return;
+  }
+  if (Pending() >= kMaxPending && (IsNoteOn(item) || !DropLatestNoteOn())) {
+    ++dropped;
+    return;
+  }
   if (count == Capacity()) {
     if (front > 0) {
       Compact();
@@ -20,11 +40,11 @@ void NoteQueue::Add(int offset, uint8_t status, uint8_t data1, uint8_t data2) {
       try {
         items.resize(size_t(kGrowthStep) * size_t(Capacity() / kGrowthStep + 1));
       } catch (const std::bad_alloc&) {
+        ++dropped;
         return;
       }
     }
   }
-  Item item{int32_t(offset), status, data1, data2, 0};
   int pos = count;
   if (count > front && offset < items[size_t(count - 1)].offset) {
     pos = count;

@@ -58,6 +58,9 @@ public:
   const Grindwerk::PitchEnvelope& PitchEnv() const { return engine.pitchEnvelope; }
   const OutputStage& Output() const { return engine.output; }
   const EffectChain& Effects() const { return engine.effects; }
+  // Frames processed at a time (longer blocks go in pieces); 0 before any buffer exists.
+  int PieceFrames() const { return pieceFrames; }
+  const NoteQueue& Notes() const { return noteQueue; }
 
   // ---- editor (user-interface thread) ----
   IGraphics* Editor() const;
@@ -113,8 +116,11 @@ private:
   Engine engine;
   NoteQueue noteQueue;
 
-  // Work buffers, block-size long (sized by ResetProcessing).
+  // Work buffers, at least pieceFrames long (sized by ResetProcessing).
   std::vector<double> mixLeft, mixRight, bassLayer, bassScratch;
+  // Longest piece every buffer of the instrument holds (work buffers, voices,
+  // effect units); longer blocks are processed in pieces.
+  int pieceFrames = 0;
 
   // Last, so it goes first: its controls point at the instrument.
   std::unique_ptr<EditorParts> editor;

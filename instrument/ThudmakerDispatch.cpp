@@ -2,7 +2,9 @@
 #include "instrument/Thudmaker.h"
 
 #include "instrument/ParameterSetters.h"
+#include "synth/GrowBuffers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -25,17 +27,24 @@ void Thudmaker::ParameterChanged(int index) {
 
 void Thudmaker::ResetProcessing() {
   std::lock_guard<std::recursive_mutex> lock(Mutex());
-  const int block = GetBlockSize();
+  // Buffers are sized for the frames processed at a time (the block size up
+  // to kMaxBufferFrames) and never shrink. Whatever cannot grow keeps its old
+  // length, and blocks are processed in pieces of the shortest.
+  const int length = BufferFrames();
   double rate = GetSampleRate();
   if (!(rate > 0.0) || !std::isfinite(rate)) rate = kFallbackRate;
-  for (std::vector<double>* b : {&mixLeft, &mixRight, &bassLayer, &bassScratch})
-    b->assign(size_t(block), 0.0);
+  if (int(mixLeft.size()) < length)
+    ResizeBuffers({&mixLeft, &mixRight, &bassLayer, &bassScratch}, length);
+  int ready = int(mixLeft.size());
   engine.pitchEnvelope.SetSampleRate(rate);
   for (Note& n : engine.voices) {
     n.SetSampleRate(rate);
-    if (n.BufferLength() < block) n.AllocateBuffers(block);
+    if (n.BufferLength() < length) n.AllocateBuffers(length);
+    ready = std::min(ready, n.BufferLength());
   }
-  engine.effects.Reset(rate, block);
+  engine.effects.Reset(rate, length);
+  pieceFrames = std::min(ready, engine.effects.Capacity());
+  noteQueue.SetHorizon(GetBlockSize());
   // Read-outs in hertz follow the new rate.
   UpdateEditor(kSampleRateReduction);
   UpdateEditor(kFilterCutoff);

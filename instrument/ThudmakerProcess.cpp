@@ -14,8 +14,8 @@ void Thudmaker::HandleMidiMessage(const IMidiMsg& msg) {
 
 void Thudmaker::ProcessBlock(double**, double** outputs, int frames) {
   if (!outputs || !outputs[0] || !outputs[1] || frames <= 0) return;
-  const int capacity = int(mixLeft.size());
-  if (capacity == 0) {
+  const int capacity = pieceFrames;
+  if (capacity <= 0) {
     std::fill(outputs[0], outputs[0] + frames, 0.0);
     std::fill(outputs[1], outputs[1] + frames, 0.0);
     return;

@@ -1,14 +1,15 @@
 #include "presets/ZidEVorodProgram.h"
 
 #include "frame/NumberText.h"
+#include "frame/Utf8Text.h"
 #include "instrument/ParameterTable.h"
+#include "synth/RegularFile.h"
 #include "synth/Utf8File.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace {
 
@@ -99,7 +100,8 @@ void ZidEVorodProgram::ApplyLine(int n, const std::string& line) {
   const std::string text = line.substr(equals + 2, semicolon - (equals + 2));
 
   if (n < 0) {
-    name = text.size() > kMaxNameLength ? text.substr(0, kMaxNameLength) : text;
+    // At most 32 bytes, cut before a UTF-8 character that would not fit.
+    name = text.substr(0, Utf8CutLength(text.data(), text.size(), kMaxNameLength));
   } else if (const ChoiceList* selector = NamedSelector(n)) {
     // Index of the name (0 for an unknown one) over the last index.
     const double v = selector->presetIndexOf(text) / double(selector->count - 1);
@@ -113,13 +115,17 @@ void ZidEVorodProgram::ApplyLine(int n, const std::string& line) {
 
 bool ZidEVorodProgram::ReadFromFile(const char* path) {
   if (!path) return false;
-  std::FILE* f = Grindwerk::OpenUtf8File(path, "rb");
+  // Only a regular file is read: a directory, a FIFO or a device counts as a
+  // file that cannot be opened (and a FIFO is never waited on).
+  std::FILE* f = Grindwerk::OpenRegularFile(path);
   if (!f) return false;
-  struct stat info {};
-  if (::fstat(fileno(f), &info) != 0 || S_ISDIR(info.st_mode)) {
-    std::fclose(f);
-    return false;
-  }
+  ReadFromStream(f);
+  std::fclose(f);
+  return true;
+}
+
+void ZidEVorodProgram::ReadFromStream(std::FILE* f) {
+  if (!f) return;
   // Lines end at "\n" (a "\r" before it falls after the ";" and is never
   // part of a value). A line longer than kMaxLineLength characters is taken
   // in pieces, each counting as one line. Lines after the last key carry
@@ -153,6 +159,4 @@ bool ZidEVorodProgram::ReadFromFile(const char* path) {
     ApplyLine(n, line);
     ++n;
   }
-  std::fclose(f);
-  return true;
 }

@@ -9,13 +9,16 @@
 // Number <-> text conversion never depends on the process locale.
 #include "synth/ParamIds.h"
 
+#include <cstdio>
 #include <map>
 #include <string>
 
 class ZidEVorodProgram {
 public:
   static constexpr int kNumValues = Grindwerk::kNumParams;
-  static constexpr size_t kMaxNameLength = 32;   // longer names read from a file are cut
+  // Bytes of a name read from a file; a longer name is cut before the UTF-8
+  // character that would not fit.
+  static constexpr size_t kMaxNameLength = 32;
   static constexpr size_t kMaxLineLength = 1023; // longer lines are read in pieces
   static constexpr const char* kDefaultName = "Basic Bassdrum";
   // The record defaults, the name "Basic Bassdrum" and every parameter's key.
@@ -38,9 +41,13 @@ public:
   bool WriteToFile(const char* path) const;
   // Reads the text form positionally: line 1 must carry "Name", line k + 2
   // the key of parameter k; an unusable line leaves its value as it was.
-  // False only for a null path or a file that cannot be opened (a directory
-  // counts as one); true however little of the file was usable.
+  // False only for a null path or a file that cannot be opened (anything but
+  // a regular file counts as one; opening never waits); true however little
+  // of the file was usable.
   bool ReadFromFile(const char* path);
+  // The text form from an open stream, read to its end as ReadFromFile reads
+  // a file.
+  void ReadFromStream(std::FILE* f);
 
   // The text form of the record, exactly as WriteToFile writes it.
   std::string ToText() const;

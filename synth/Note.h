@@ -51,7 +51,11 @@ public:
 
   // The voice renders without sample buffers; the largest block length is
   // only recorded (callers written for per-voice buffers keep working).
-  void AllocateBuffers(int length) { bufferLength = length > 0 ? length : 0; }
+  // Never fails (allocates nothing).
+  bool AllocateBuffers(int length) {
+    bufferLength = length > 0 ? length : 0;
+    return true;
+  }
   int BufferLength() const { return bufferLength; }
 
   bool IsIdle() const { return volumeEnvelope.IsIdle() && filterEnvelope.IsIdle(); }

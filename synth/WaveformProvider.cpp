@@ -2,14 +2,13 @@
 
 #include "synth/MathConstants.h"
 #include "synth/Random.h"
+#include "synth/RegularFile.h"
 #include "synth/UserWaveformData.h"
-#include "synth/Utf8File.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <mutex>
 
@@ -264,45 +263,43 @@ bool WaveformProvider::LoadWaveformFile(const std::string& path, double* table) 
 }
 
 bool WaveformProvider::LoadRaw(const std::string& path, double* table) {
-  std::ifstream file(PathFromUtf8(path), std::ios::binary);
-  if (!file) return false;
-  file.seekg(0, std::ios::end);
-  const std::streamoff size = file.tellg();
-  if (size < 0) return false;
-  file.seekg(0, std::ios::beg);
+  std::vector<unsigned char> bytes;
+  if (!ReadRegularFile(path, kRawFileBytes, bytes)) return false;
+  return ParseRaw(bytes.data(), bytes.size(), table);
+}
 
-  constexpr std::streamoff kFullBytes = kTableSize * 8;
-  unsigned char bytes[8];
-  if (size >= kFullBytes) {
-    for (int k = 0; k < kTableSize; ++k) {
-      if (!file.read(reinterpret_cast<char*>(bytes), 8)) break;
-      table[k] = ReadLeDouble(bytes);
-    }
+bool WaveformProvider::LoadWav(const std::string& path, double* table) {
+  std::vector<unsigned char> bytes;
+  if (!ReadRegularFile(path, kWavFileBytes, bytes)) return false;
+  return ParseWav(bytes.data(), bytes.size(), table);
+}
+
+bool WaveformProvider::ParseRaw(const unsigned char* data, std::size_t size, double* table) {
+  if (table == nullptr || (data == nullptr && size > 0)) return false;
+  if (size >= kRawFileBytes) {
+    for (int k = 0; k < kTableSize; ++k)
+      table[k] = ReadLeDouble(data + 8 * k);
   } else {
     const int count = static_cast<int>(size / 8);
     std::vector<double> scratch(kTableSize, 0.0);
-    int read = 0;
-    for (; read < count; ++read) {
-      if (!file.read(reinterpret_cast<char*>(bytes), 8)) break;
-      scratch[read] = ReadLeDouble(bytes);
+    for (int k = 0; k < count; ++k) {
+      // Non-finite samples would poison the averaging and the peak scaling.
+      const double v = ReadLeDouble(data + 8 * k);
+      scratch[k] = std::isfinite(v) ? v : 0.0;
     }
-    // Non-finite samples would poison the averaging and the peak scaling.
-    for (int k = 0; k < read; ++k)
-      if (!std::isfinite(scratch[k])) scratch[k] = 0.0;
-    Resample(scratch.data(), read, table);
+    Resample(scratch.data(), count, table);
   }
   for (int k = 0; k < kTableSize; ++k)
     if (!std::isfinite(table[k])) table[k] = 0.0;
   return true;
 }
 
-bool WaveformProvider::LoadWav(const std::string& path, double* table) {
+bool WaveformProvider::ParseWav(const unsigned char* data, std::size_t size, double* table) {
   constexpr int kHeader = 44;
-  constexpr int kMaxBytes = kHeader + kTableSize * 8;
-  std::ifstream file(PathFromUtf8(path), std::ios::binary);
-  if (!file) return false;
-  std::vector<unsigned char> buffer(kMaxBytes, 0);
-  file.read(reinterpret_cast<char*>(buffer.data()), kMaxBytes);
+  if (table == nullptr || (data == nullptr && size > 0)) return false;
+  // What the file lacks up to the largest size read counts as zero bytes.
+  std::vector<unsigned char> buffer(kWavFileBytes, 0);
+  std::copy(data, data + std::min<std::size_t>(size, kWavFileBytes), buffer.begin());
   const unsigned char* b = buffer.data();
   if (std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) return false;
   const int bits = ReadU16(b + 34);

@@ -10,6 +10,7 @@
 #include "synth/BlockMath.h"
 
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,8 +94,17 @@ public:
   // is parsed as 16-bit PCM WAV (canonical 44-byte header, mono or stereo),
   // every other path as raw little-endian doubles. Short data is stretched to
   // 4096 entries; non-finite samples become 0. Returns false (table
-  // unchanged) when the file cannot be opened or fails the WAV checks.
+  // unchanged) when the file cannot be opened, is not a regular file (a FIFO
+  // or a device is never waited on) or fails the WAV checks.
   bool LoadWaveformFile(const std::string& path, double* table);
+
+  // The two file forms from bytes in memory (`size` bytes at `data`), as
+  // LoadWaveformFile reads them: raw doubles (at most kRawFileBytes are used)
+  // and WAV (at most kWavFileBytes; missing bytes read as 0).
+  static constexpr std::size_t kRawFileBytes = kTableSize * 8;
+  static constexpr std::size_t kWavFileBytes = 44 + kTableSize * 8;
+  bool ParseRaw(const unsigned char* data, std::size_t size, double* table);
+  bool ParseWav(const unsigned char* data, std::size_t size, double* table);
 
   // Index 0..35 for a selector in [0, 1] (clamped): floor(selector * 35 + 0.5).
   static int WaveformIndex(double selector);

@@ -4,6 +4,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
+  clang libclang-rt-14-dev # the clang sanitizer pass and the fuzz targets
   libgtest-dev libgmock-dev libbenchmark-dev
   libsmf-dev libsndfile1-dev # MIDI files written by the tests; FLAC reference renders
   libpng-dev zlib1g-dev

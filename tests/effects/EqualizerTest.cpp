@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 using namespace Grindwerk;
 using FxTest::Stereo;
@@ -144,3 +146,52 @@ TEST(Equalizer, LongBlockPassesUnchanged) {
 }
 
 } // namespace
+
+// Sample rates at which the 4400 Hz high shelf (and the top of the mid band)
+// would lie at or above the Nyquist frequency.
+class EqualizerLowRates : public testing::TestWithParam<double> {};
+
+TEST_P(EqualizerLowRates, EveryCornerStaysBelowNyquist) {
+  const double fs = GetParam();
+  auto eq = Make(fs, 0.5, 0.5, 0.5);
+  EXPECT_LT(eq->CornerLimit(), fs / 2);
+  for (Equalizer::FilterRole role :
+       {Equalizer::kLowShelf, Equalizer::kHighShelf, Equalizer::kMidBoost, Equalizer::kMidCut}) {
+    const Dsp::Filter& f = eq->FilterAt(role);
+    const double corner = f.params()[f.findParam(Dsp::ParamKind::Frequency)];
+    EXPECT_GT(corner, 0.0) << role;
+    EXPECT_LT(corner, fs / 2) << role;
+    const int width = f.findParam(Dsp::ParamKind::BandwidthHz);
+    if (width >= 0) {
+      EXPECT_LT(corner + f.params()[width] / 2, fs / 2) << role;
+    }
+  }
+}
+
+TEST_P(EqualizerLowRates, FlatAtTheCentreAndBoundedAtEveryExtreme) {
+  const double fs = GetParam();
+  const double hz = fs / 40; // well inside the band
+  EXPECT_NEAR(FxTest::ToDb(Gain(fs, 0.5, 0.5, 0.5, hz)), 0.0, 0.05);
+  // Full boost of every band: a stable filter gives a bounded, decaying
+  // answer to an impulse (an unstable one grows without bound).
+  for (double setting : {0.0, 1.0}) {
+    auto eq = Make(fs, setting, setting, setting);
+    Stereo x(8192, 0.0);
+    x.left[0] = x.right[0] = 1.0;
+    for (int start = 0; start < x.size(); start += 512)
+      eq->Process(x.left.data() + start, x.right.data() + start, 512);
+    double early = 0.0, late = 0.0;
+    for (int i = 0; i < x.size(); ++i) {
+      ASSERT_TRUE(std::isfinite(x.left[i])) << "sample " << i;
+      (i < 1024 ? early : late) = std::max(i < 1024 ? early : late, std::fabs(x.left[i]));
+    }
+    EXPECT_LT(early, 100.0) << "setting " << setting;
+    EXPECT_LT(late, 1e-3) << "setting " << setting << " early " << early;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BelowTwiceTheHighCorner, EqualizerLowRates,
+                         testing::Values(1000.0, 2000.0, 4000.0, 8000.0, 8700.0),
+                         [](const testing::TestParamInfo<double>& rate) {
+                           return std::to_string(int(rate.param)) + "Hz";
+                         });

@@ -108,3 +108,34 @@ TEST(NumberText, IgnoresTheProcessLocale) {
   std::setlocale(LC_ALL, saved.c_str());
   if (!haveComma) GTEST_SKIP() << "no decimal-comma locale installed; checked under C only";
 }
+
+// Texts copied into bounded buffers (program names, parameter texts) are cut
+// before a UTF-8 character that does not fit, never inside it.
+TEST(CopyText, CutsBeforeACharacterThatDoesNotFit) {
+  const struct {
+    const char* text;
+    size_t size;
+    const char* kept;
+  } cases[] = {
+      {"abc", 8, "abc"},
+      {"abcdefgh", 4, "abc"},
+      {"ab\xC3\xA9", 4, "ab"},         // e acute would need bytes 2..3
+      {"ab\xC3\xA9", 5, "ab\xC3\xA9"}, // fits exactly
+      {"a\xE2\x82\xAC"
+       "b",
+       5, "a\xE2\x82\xAC"}, // euro sign fits, b does not
+      {"a\xE2\x82\xAC"
+       "b",
+       4, "a"},
+      {"a\xE2\x82\xAC", 3, "a"},
+      {"\xF0\x9F\xA5\x81", 4, ""},
+      {"\xF0\x9F\xA5\x81x", 5, "\xF0\x9F\xA5\x81"},
+      {"ab\xA9\xA9\xA9\xA9", 4, "ab\xA9"}, // not UTF-8: cut at the byte limit
+  };
+  for (const auto& c : cases) {
+    char buf[16];
+    std::memset(buf, 'Z', sizeof buf);
+    EXPECT_EQ(CopyText(buf, c.size, c.text), std::strlen(c.kept)) << c.text;
+    EXPECT_STREQ(buf, c.kept) << c.text;
+  }
+}

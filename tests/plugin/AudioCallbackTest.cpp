@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 using namespace testhost;
 
@@ -123,4 +126,22 @@ TEST_F(AudioTest, NullAndEmptyEventListsAreHarmless) {
   list.events[0] = nullptr;
   list.events[1] = &odd;
   EXPECT_EQ(plug.Dispatch(vst::effProcessEvents, 0, 0, &list), 1);
+}
+
+// Event lists are as long as numEvents says, far past the two entries the
+// list declares: an event at any position takes effect.
+TEST_F(AudioTest, EveryEventOfALongListTakesEffect) {
+  for (int position : {2, 5, 40}) {
+    Plugin plug(lib);
+    plug.Start();
+    std::vector<std::array<int, 4>> messages(size_t(position), {0, 0xB0, 7, 100});
+    messages.push_back({0, 0x90, 36, 127}); // the only note on
+    plug.SendMidi(messages);
+    std::vector<float> l, r;
+    plug.Render(l, r, 4096);
+    float peak = 0.0f;
+    for (float x : l)
+      peak = std::max(peak, std::fabs(x));
+    EXPECT_GT(peak, 0.01f) << "note on at position " << position;
+  }
 }

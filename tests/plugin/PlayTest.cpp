@@ -205,3 +205,27 @@ TEST_F(PlayTest, BypassAllEffectsSkipsTheWholeChain) {
     diff += std::fabs(heavy.left[i] - heavyBypassed.left[i]);
   EXPECT_GT(diff / 20000, 0.01);
 }
+
+// At sample rates far below the usual ones every filter of the chain keeps
+// its corner below the Nyquist frequency: a note of the first program plays,
+// never reaches the output clip (+-3.16) and dies away after its release.
+TEST_F(PlayTest, LowSampleRatesPlayBelowTheClip) {
+  for (float rate : {1000.0f, 2000.0f, 4000.0f, 8000.0f, 8700.0f}) {
+    Plugin plug(lib);
+    plug.Start(rate, 256);
+    const long frames = long(3 * rate);
+    const Stereo out =
+        RenderEvents(plug, frames, {256}, {{0, 0x90, 36, 127}, {long(rate / 2), 0x80, 36, 0}});
+    float peak = 0.0f, tail = 0.0f;
+    for (long i = 0; i < frames; ++i) {
+      for (float x : {out.left[size_t(i)], out.right[size_t(i)]}) {
+        ASSERT_TRUE(std::isfinite(x)) << rate << " Hz, frame " << i;
+        peak = std::max(peak, std::fabs(x));
+        if (i >= frames - long(rate / 2)) tail = std::max(tail, std::fabs(x));
+      }
+    }
+    EXPECT_GT(peak, 0.01f) << rate << " Hz";
+    EXPECT_LT(peak, 3.0f) << rate << " Hz";
+    EXPECT_LT(tail, 0.01f) << rate << " Hz";
+  }
+}

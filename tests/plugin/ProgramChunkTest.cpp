@@ -205,3 +205,25 @@ TEST_F(ChunkTest, GarbageChunksNeverCrash) {
   EXPECT_EQ(plug.Dispatch(vst::effSetChunk, 1, -5, small), 0);
   EXPECT_EQ(plug.Dispatch(vst::effGetChunk, 0, 0, nullptr), 0);
 }
+
+// A host that passes back memory of the chunk it was given: the bank without
+// its header, and the program record inside a program chunk. The plug-in
+// reads them as it reads the same bytes anywhere else.
+TEST_F(ChunkTest, ChunkHandedBackFromInsideTheLastChunk) {
+  Plugin a(lib), b(lib);
+  for (Plugin* p : {&a, &b}) {
+    p->Dispatch(vst::effSetProgram, 0, 7);
+    p->Set(87, 0.3f);
+  }
+  for (const bool bank : {true, false}) {
+    void* data = nullptr;
+    const intptr_t size = a.Dispatch(vst::effGetChunk, bank ? 0 : 1, 0, &data);
+    ASSERT_GT(size, 8);
+    uint8_t* inside = static_cast<uint8_t*>(data) + 8;
+    const std::vector<uint8_t> copy(inside, inside + size - 8);
+    b.GetChunk(bank); // the same history: get chunk stores the current program
+    EXPECT_EQ(a.Dispatch(vst::effSetChunk, bank ? 0 : 1, size - 8, inside), b.SetChunk(bank, copy))
+        << (bank ? "bank" : "program");
+    EXPECT_EQ(a.GetChunk(true), b.GetChunk(true)) << (bank ? "bank" : "program");
+  }
+}

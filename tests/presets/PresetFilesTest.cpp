@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Fifo.h"
+
 #include <cmath>
 #include <numeric>
 
@@ -132,6 +134,25 @@ TEST(PresetFiles, FilesThatCannotBeOpenedChangeNothing) {
   EXPECT_FALSE(LoadPresetFile(plug, nullptr));
   EXPECT_EQ(plug.Values(), before);
   EXPECT_EQ(plug.ProgramName(3), name);
+  EXPECT_TRUE(plug.changed.empty());
+  EXPECT_EQ(plug.nameChanges, 0);
+}
+
+// A FIFO or a device chosen as a preset file is a file that cannot be opened:
+// loading never waits for a writer and changes nothing.
+TEST(PresetFiles, NonRegularFilesAreNeverWaitedOnNorLoaded) {
+  ScratchDir dir;
+  PresetTestPlug plug;
+  Prepare(plug);
+  const std::vector<double> before = plug.Values();
+  const std::string fifo = dir.Path("preset.gw");
+  ASSERT_TRUE(testsupport::MakeFifo(fifo));
+  bool loaded = true;
+  EXPECT_TRUE(testsupport::FinishesWithoutWaiting(
+      fifo, [&] { loaded = LoadPresetFile(plug, fifo.c_str()); }));
+  EXPECT_FALSE(loaded);
+  EXPECT_FALSE(LoadPresetFile(plug, "/dev/null"));
+  EXPECT_EQ(plug.Values(), before);
   EXPECT_TRUE(plug.changed.empty());
   EXPECT_EQ(plug.nameChanges, 0);
 }

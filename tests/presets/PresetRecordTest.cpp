@@ -475,6 +475,31 @@ TEST_F(PresetRecord, LongNamesAreCutTo32Characters) {
   EXPECT_EQ(Read(Join(lines)).name, forty.substr(0, 32));
 }
 
+// The cut falls at 32 bytes unless that would split a UTF-8 character; then
+// the whole character goes.
+TEST_F(PresetRecord, LongNamesAreCutBeforeACharacterThatDoesNotFit) {
+  const std::string ascii31(31, 'a');
+  const struct {
+    std::string name, kept;
+  } cases[] = {
+      {ascii31 + "\xC3\xA9" + "z", ascii31}, // e acute: 2 bytes over 31..32
+      {std::string(30, 'a') + "\xE2\x82\xAC" + "z", std::string(30, 'a')},           // euro sign
+      {std::string(29, 'a') + "\xF0\x9F\xA5\x81" + "z", std::string(29, 'a')},       // 4 bytes
+      {std::string(30, 'a') + "\xC3\xA9" + "zz", std::string(30, 'a') + "\xC3\xA9"}, // fits
+      {std::string(8, 'a') + "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82"
+                             "\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC",
+       std::string(8, 'a') + "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82"
+                             "\xAC\xE2\x82\xAC\xE2\x82\xAC"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines = Lines(kDefaultText);
+    lines[0] = "Name = " + c.name + ";";
+    const std::string name = Read(Join(lines)).name;
+    EXPECT_EQ(name, c.kept) << c.name;
+    EXPECT_LE(name.size(), ZidEVorodProgram::kMaxNameLength);
+  }
+}
+
 TEST_F(PresetRecord, LinesLongerThan1023CharactersAreReadInPieces) {
   const ZidEVorodProgram d = DistinctRecord();
   {

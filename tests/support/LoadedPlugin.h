@@ -160,7 +160,7 @@ inline void testhost::Plugin::SendMidi(const std::vector<std::array<int, 4>>& ms
     e.midiData[0] = char(msgs[i][1]);
     e.midiData[1] = char(msgs[i][2]);
     e.midiData[2] = char(msgs[i][3]);
-    list->events[i] = reinterpret_cast<vst::VstEvent*>(&e);
+    vst::EventPointers(list)[i] = reinterpret_cast<vst::VstEvent*>(&e);
   }
   Dispatch(vst::effProcessEvents, 0, 0, list);
 }

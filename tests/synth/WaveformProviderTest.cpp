@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Fifo.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -478,4 +480,41 @@ TEST(WaveformProvider, WavFiles) {
   ASSERT_TRUE(p.LoadWaveformFile(dir.Path() + "/liar.wav", table.data()));
   EXPECT_DOUBLE_EQ(table[2], 1.0);
   EXPECT_EQ(table[100], 0.0);
+}
+
+// Only regular files are waveform files. A FIFO named like one (which would
+// make the open wait for a writer, hanging the instrument's constructor and a
+// host's plug-in scan) and a device count as files that cannot be opened.
+TEST(WaveformProvider, NonRegularFilesAreNeverWaitedOnNorRead) {
+  TempDir dir;
+  ASSERT_FALSE(dir.Path().empty());
+  const std::string folder = dir.Path() + "/waveforms/";
+  ASSERT_EQ(0, mkdir(folder.c_str(), 0755));
+  ASSERT_TRUE(testsupport::MakeFifo(folder + "user01.raw"));
+  ASSERT_EQ(0, symlink("/dev/zero", (folder + "user02.raw").c_str()));
+  ASSERT_EQ(0, mkdir((folder + "user03.raw").c_str(), 0755));
+
+  std::unique_ptr<WaveformProvider> p;
+  EXPECT_TRUE(testsupport::FinishesWithoutWaiting(folder + "user01.raw",
+                                                  [&] { p = BuiltProvider(dir.Path()); }));
+  const auto reference = BuiltProvider();
+  for (int n = 1; n <= 3; ++n)
+    for (int k = 0; k < N; ++k)
+      ASSERT_EQ(p->UserTable(n)[k], reference->UserTable(n)[k]) << "user table " << n;
+
+  // The same through the single-file loader, in both file forms.
+  ASSERT_TRUE(testsupport::MakeFifo(folder + "fifo.wav"));
+  std::vector<double> table(N, 0.25);
+  for (const char* name : {"user01.raw", "fifo.wav"}) {
+    bool loaded = true;
+    EXPECT_TRUE(testsupport::FinishesWithoutWaiting(folder + name, [&] {
+      loaded = p->LoadWaveformFile(folder + name, table.data());
+    })) << name;
+    EXPECT_FALSE(loaded) << name;
+  }
+  EXPECT_FALSE(p->LoadWaveformFile(folder + "user02.raw", table.data()));
+  ASSERT_EQ(0, symlink("/dev/zero", (folder + "zero.wav").c_str()));
+  EXPECT_FALSE(p->LoadWaveformFile(folder + "zero.wav", table.data()));
+  for (double v : table)
+    ASSERT_EQ(v, 0.25);
 }
