@@ -12,6 +12,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
 jobs=$(nproc)
+# ccache, where installed, shares compiled objects between builds and clones.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="$PWD"
+fi
 started=$SECONDS
 pass_started=$SECONDS
 pass_done() { # NAME: the time since the previous pass ended
@@ -22,14 +28,14 @@ pass_done() { # NAME: the time since the previous pass ended
 # Formatting first: a file that clang-format would change fails the run.
 bash tools/check-format.sh
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTHUD_WERROR=ON >/dev/null
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTHUD_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs" -E '^windows$'
 # The validator on the plug-in as built, with a fixed seed and time budget.
 build/release/host/thudmaker validate build/release/Thudmaker.so --seed 1 --seconds 60
 pass_done "release build, suite and validator"
 
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTHUD_SANITIZE=ON -DTHUD_BENCH=OFF -DTHUD_WERROR=ON >/dev/null
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTHUD_SANITIZE=ON -DTHUD_BENCH=OFF -DTHUD_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build/asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions="$PWD/tools/lsan.supp"
@@ -37,7 +43,7 @@ ctest --test-dir build/asan --output-on-failure -j "$jobs"
 build/asan/host/thudmaker validate build/asan/Thudmaker.so --seed 1 --seconds 20
 pass_done "ASan+UBSan build, suite and validator"
 
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTHUD_TSAN=ON -DTHUD_BENCH=OFF -DTHUD_WERROR=ON >/dev/null
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTHUD_TSAN=ON -DTHUD_BENCH=OFF -DTHUD_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build/tsan -j "$jobs" --target test_threads
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -R '^threads$'
 pass_done "TSan build and threading test"
@@ -60,7 +66,7 @@ pass_done "Windows build under Wine"
 # corpus (new inputs go to build/clang/corpus, never into the repository).
 if command -v clang++ >/dev/null; then
   CC=clang CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTHUD_SANITIZE=ON -DTHUD_FUZZ=ON -DTHUD_BENCH=OFF -DTHUD_WERROR=ON >/dev/null
+    -DTHUD_SANITIZE=ON -DTHUD_FUZZ=ON -DTHUD_BENCH=OFF -DTHUD_WERROR=ON "${launcher[@]}" >/dev/null
   fuzzers=(chunks presets waveforms events)
   cmake --build build/clang -j "$jobs" --target Thudmaker test_frame test_plugin test_instrument \
     test_presets "${fuzzers[@]/#/fuzz_}"
