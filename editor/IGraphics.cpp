@@ -130,7 +130,8 @@ IGraphics::IGraphics(IPlugBase* owner, int w, int h, int framesPerSecond)
   controls.reserve(4096 / sizeof(IControl*));
   nSlots = owner ? std::max(owner->NParams(), 0) : 0;
   slots = std::make_unique<PendingSlot[]>(size_t(nSlots));
-  PrepareBitmaps();
+  // The draw bitmap (width x height x 4 bytes, 3 MB for the full editor) is
+  // made on first use: an instance whose editor never opens never pays for it.
 }
 
 IGraphics::~IGraphics() {
@@ -141,6 +142,7 @@ IGraphics::~IGraphics() {
 }
 
 LICE_IBitmap* IGraphics::GetDrawBitmap() const {
+  if (!drawBitmap) const_cast<IGraphics*>(this)->PrepareBitmaps();
   return drawBitmap.get();
 }
 
@@ -297,7 +299,7 @@ bool IGraphics::DrawBitmapRegion(LICE_IBitmap* bitmap, const Rect& r, int srcX, 
   if (!bitmap) return false;
   Rect c = r.Intersect(drawRect);
   if (c.Empty()) return true;
-  LICE_Blit(drawBitmap.get(), bitmap, c.L, c.T, srcX + c.L - r.L, srcY + c.T - r.T, c.W(), c.H(),
+  LICE_Blit(GetDrawBitmap(), bitmap, c.L, c.T, srcX + c.L - r.L, srcY + c.T - r.T, c.W(), c.H(),
             WeightOf(blend), BlitModeFor(blend));
   return true;
 }
@@ -306,14 +308,14 @@ bool IGraphics::FillRect(const Color& color, const Rect& r, const BlendMode* ble
   Rect c = r.Intersect(drawRect);
   if (c.Empty()) return true;
   int mode = (BlitModeFor(blend) & LICE_BLIT_MODE_MASK) | LICE_BLIT_USE_ALPHA;
-  LICE_FillRect(drawBitmap.get(), c.L, c.T, c.W(), c.H(), color.Packed(), WeightOf(blend), mode);
+  LICE_FillRect(GetDrawBitmap(), c.L, c.T, c.W(), c.H(), color.Packed(), WeightOf(blend), mode);
   return true;
 }
 
 bool IGraphics::DrawLine(const Color& color, int x1, int y1, int x2, int y2,
                          const BlendMode* blend) {
   if (drawRect.Empty()) return true;
-  LICE_SubBitmap clip(drawBitmap.get(), drawRect.L, drawRect.T, drawRect.W(), drawRect.H());
+  LICE_SubBitmap clip(GetDrawBitmap(), drawRect.L, drawRect.T, drawRect.W(), drawRect.H());
   int ox = clip.X(), oy = clip.Y();
   float alpha = WeightOf(blend) * float(color.A) / 255.0f;
   LICE_Line(&clip, x1 - ox, y1 - oy, x2 - ox, y2 - oy, color.Packed(), alpha,
@@ -355,7 +357,7 @@ bool IGraphics::DrawText(TextStyle& style, const char* text, Rect& r, bool measu
   }
   // Drawing is limited to the current draw rectangle.
   if (drawRect.Empty()) return true;
-  LICE_SubBitmap clip(drawBitmap.get(), drawRect.L, drawRect.T, drawRect.W(), drawRect.H());
+  LICE_SubBitmap clip(GetDrawBitmap(), drawRect.L, drawRect.T, drawRect.W(), drawRect.H());
   if (clip.Width() <= 0) return true;
   LICE_TextRect tr{r.L - clip.X(), r.T - clip.Y(), r.R - clip.X(), r.B - clip.Y()};
   font->DrawText(&clip, text, -1, &tr, flags);
@@ -447,9 +449,8 @@ void IGraphics::Resize(int w, int h) {
   width = std::max(w, 0);
   height = std::max(h, 0);
   ReleaseControls();
-  drawBitmap.reset();
+  drawBitmap.reset(); // made again at the new size on first use
   tmpBitmap.reset();
-  PrepareBitmaps();
   if (plug) plug->EditorResized();
 }
 

@@ -43,10 +43,15 @@ void Thudmaker::InitParameters() {
   }
 }
 
+// Host values still waiting for the audio callback are applied first: a
+// saved file holds what the host set last, and a loaded one is not
+// overwritten by an older waiting value.
 bool Thudmaker::SavePreset(const char* path) {
+  ApplyPendingParameters();
   return SavePresetFile(*this, path);
 }
 
 bool Thudmaker::LoadPreset(const char* path) {
+  ApplyPendingParameters();
   return LoadPresetFile(*this, path);
 }

@@ -157,12 +157,17 @@ public:
     return c.empty() ? 0 : c.front();
   }
   // Mapped windows directly under the root (menus, dialogs, host windows).
+  // The server is grabbed meanwhile: a window the plug-in destroys between
+  // the listing and the query would otherwise raise BadWindow here.
   std::vector<Window> MappedTopLevels() const {
     std::vector<Window> out;
+    XGrabServer(d);
     for (Window w : Children(DefaultRootWindow(d))) {
       XWindowAttributes a{};
       if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) out.push_back(w);
     }
+    XUngrabServer(d);
+    XSync(d, False);
     return out;
   }
 
