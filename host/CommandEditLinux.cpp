@@ -10,6 +10,7 @@
 #include "host/HostError.h"
 #include "host/KeyboardNotes.h"
 #include "host/MidiInput.h"
+#include "host/OptionReader.h"
 #include "host/PluginState.h"
 #include "host/PngWriter.h"
 
@@ -63,21 +64,10 @@ struct EditOptions {
 
 EditOptions ParseEditOptions(int argc, const char* const* argv) {
   EditOptions options;
-  for (int i = 2; i < argc; ++i) {
-    std::string token = argv[i];
-    std::string inlineValue;
-    bool hasInline = false;
-    const size_t equals = token.find('=');
-    if (token.rfind("--", 0) == 0 && equals != std::string::npos) {
-      inlineValue = token.substr(equals + 1);
-      token.resize(equals);
-      hasInline = true;
-    }
-    auto value = [&]() -> std::string {
-      if (hasInline) return inlineValue;
-      if (i + 1 >= argc) throw HostError("option '" + token + "' needs a value");
-      return argv[++i];
-    };
+  OptionReader reader(argc, argv, 2);
+  while (reader.Next()) {
+    const std::string& token = reader.Token();
+    auto value = [&] { return reader.Value(); };
     if (token == "-h" || token == "--help")
       options.help = true;
     else if (token == "--plugin")
