@@ -41,8 +41,6 @@ Equalizer::Equalizer() {
     filters[role]->setParams(params[role]);
     filters[role]->reset();
   }
-  for (int role : {kLowShelf, kHighShelf})
-    gainSlot[role] = filters[role]->findParam(ParamKind::Gain);
   for (std::vector<double>& b : shelved)
     b.assign(capacity, 0.0);
   for (std::vector<double>& b : mid)
@@ -116,23 +114,6 @@ void Equalizer::Reset() {
     f->reset();
 }
 
-bool Equalizer::Transparent(FilterRole role) const {
-  const Dsp::Filter& f = *filters[role];
-  return params[role][gainSlot[role]] == 0.0 && f.settled();
-}
-
-void Equalizer::Shelve(FilterRole role, int count, double* const* channels) {
-  Dsp::Filter& f = *filters[role];
-  if (Transparent(role)) {
-    f.skip(count);
-    resting[role] = true;
-    return;
-  }
-  if (resting[role]) f.reset();
-  resting[role] = false;
-  f.process(count, channels);
-}
-
 bool Equalizer::Settled() const {
   if (IsFadedOut()) return true;
   if (CurrentFade().Active()) return false;
@@ -163,8 +144,11 @@ void Equalizer::Process(double* left, double* right, int count) {
     std::copy(right, right + count, s[1]);
   }
 
-  Shelve(kLowShelf, count, s);
-  Shelve(kHighShelf, count, s);
+  // The shelves run on every block, at 0 dB too: a shelf that has just glided
+  // to 0 dB still rings out what it held (its stored outputs differ from its
+  // stored inputs), and leaving that out would step the signal.
+  filters[kLowShelf]->process(count, s);
+  filters[kHighShelf]->process(count, s);
 
   double e = 0.0;
   if (boost) {

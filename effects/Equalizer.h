@@ -78,12 +78,6 @@ public:
 
 private:
   void SetGain(FilterRole role, double v);
-  // A shelf at 0 dB that is not gliding passes the signal unchanged (apart
-  // from its anti-denormal offset): it is skipped.
-  bool Transparent(FilterRole role) const;
-  // Filters with a shelf (after a skip it starts from rest, which for a shelf
-  // leaving 0 dB continues the signal without a step), or lets it skip.
-  void Shelve(FilterRole role, int count, double* const* channels);
   // Writes the corners (held below the limit) into the parameter blocks.
   void WriteCorners();
 
@@ -92,8 +86,6 @@ private:
   std::vector<double> mid[2];
   std::unique_ptr<Dsp::Filter> filters[kFilterCount];
   Dsp::FilterParams params[kFilterCount];
-  int gainSlot[kFilterCount] = {}; // parameter index of the shelves' gain
-  bool resting[kFilterCount] = {};
 };
 
 } // namespace Grindwerk

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Grindwerk;
 using FxTest::Stereo;
@@ -121,6 +122,48 @@ TEST_P(EqualizerRates, MidCutCrossfadesToTheBandStop) {
   // "Mid" 0.25 with "Bass" 1: a quarter band stop plus three quarters of the boosted signal.
   const double boosted = Gain(fs, 1.0, 0.5, 0.5, 30.0);
   EXPECT_NEAR(Gain(fs, 1.0, 0.25, 0.5, 30.0), 0.25 + 0.75 * boosted, 0.02 * boosted);
+}
+
+// A shelf that glides back to 0 dB still rings out what it held: the output
+// does not depend on where the blocks fall around the end of the glide.
+TEST_P(EqualizerRates, ShelvesGlidingTo0dBRingOutWhateverTheBlocks) {
+  const double fs = GetParam();
+  const int total = 4096;
+  Stereo input = FxTest::Sine(total, 60.0, fs, 0.8);
+  const Stereo high = FxTest::Sine(total, 3000.0, fs, 0.2);
+  for (int i = 0; i < total; ++i) {
+    input.left[i] += high.left[i];
+    input.right[i] -= high.right[i];
+  }
+  auto render = [&](const std::vector<int>& blocks) {
+    auto eq = Make(fs, 1.0, 0.5, 0.0);
+    Stereo warm = FxTest::Sine(4096, 100.0, fs);
+    for (int start = 0; start < 4096; start += 512)
+      eq->Process(warm.left.data() + start, warm.right.data() + start, 512);
+    eq->SetBass(0.5);
+    eq->SetHigh(0.5);
+    Stereo s = input;
+    size_t next = 0;
+    for (int start = 0; start < total;) {
+      const int n = std::min(blocks[next++ % blocks.size()], total - start);
+      eq->Process(s.left.data() + start, s.right.data() + start, n);
+      start += n;
+    }
+    return s;
+  };
+  const Stereo reference = render({512});
+  // The shelves are heard while they ring out after the 512-sample glide.
+  double ringing = 0.0;
+  for (int i = 512; i < 1024; ++i)
+    ringing = std::max(ringing, std::fabs(reference.left[i] - input.left[i]));
+  EXPECT_GT(ringing, 1e-3);
+  for (const std::vector<int>& blocks : {std::vector<int>{1}, {64}, {300}, {7, 500, 129}}) {
+    const Stereo s = render(blocks);
+    for (int i = 0; i < total; ++i) {
+      ASSERT_NEAR(s.left[i], reference.left[i], 1e-12) << blocks[0] << " at " << i;
+      ASSERT_NEAR(s.right[i], reference.right[i], 1e-12) << blocks[0] << " at " << i;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, EqualizerRates, ::testing::Values(22050.0, 44100.0, 96000.0));

@@ -73,9 +73,11 @@ public:
 
 // Allocations of 2048 doubles or more while the block size grows from 256 to
 // 2048 frames: the two output buffers of the binding (1-2), the instrument's
-// four work buffers (3-6), five buffers per voice (7-326) and the effect
-// units' work buffers (327-342). Whichever of them fails, nothing is written
-// past a buffer and the sound stays the same.
+// four work buffers (3-6), then the effect units' work buffers: main filter
+// (7-10), bass-layer filter (11-14), equalizer (15-18), main dump/expand
+// (19-20) and bass-layer dump/expand (21-22). The voices own no sample
+// buffers. Whichever of them fails, nothing is written past a buffer and the
+// sound stays the same.
 class FailedResize : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(FailedResize, KeepsPlayingInPiecesThatFit) {
@@ -90,7 +92,16 @@ TEST_P(FailedResize, KeepsPlayingInPiecesThatFit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOwner, FailedResize,
-                         testing::Values(1, 2, 3, 6, 7, 200, 326, 327, 330, 335, 339, 342));
+                         testing::Values(1, 2, 3, 6, 7, 10, 11, 14, 15, 18, 19, 20, 21, 22));
+
+// The list above names every allocation of the resize: there is no 23rd.
+TEST(FailedResizeList, NamesEveryAllocationOfTheResize) {
+  Instance plug(48000.0f, 256);
+  FailAllocation(23, 2048 * sizeof(double));
+  plug.plug.Dispatch(vst::effSetBlockSize, 0, 2048, nullptr, 0);
+  EXPECT_FALSE(TakeAllocationFailure());
+  EXPECT_EQ(plug.plug.PieceFrames(), 2048);
+}
 
 TEST(HugeBlockSize, CostsNoMoreThanTheLargestBuffersAndPlaysInPieces) {
   constexpr int kHuge = 65536;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 namespace testhost {
@@ -15,16 +16,18 @@ struct TimedEvent {
   int status, data1, data2;
 };
 
-struct Stereo {
-  std::vector<float> left, right;
-};
+template <class Sample> struct StereoOf { std::vector<Sample> left, right; };
+using Stereo = StereoOf<float>;
 
 // blockSizes is cycled; every block gets the events that fall inside it.
-inline Stereo RenderEvents(Plugin& plug, long frames, const std::vector<int>& blockSizes,
-                           std::vector<TimedEvent> events) {
+// Float samples go through the replacing callback, double samples through the
+// double replacing one.
+template <class Sample = float>
+inline StereoOf<Sample> RenderEvents(Plugin& plug, long frames, const std::vector<int>& blockSizes,
+                                     std::vector<TimedEvent> events) {
   std::stable_sort(events.begin(), events.end(),
                    [](const TimedEvent& a, const TimedEvent& b) { return a.frame < b.frame; });
-  Stereo out;
+  StereoOf<Sample> out;
   out.left.resize(size_t(frames));
   out.right.resize(size_t(frames));
   size_t next = 0, sizeIndex = 0;
@@ -36,8 +39,12 @@ inline Stereo RenderEvents(Plugin& plug, long frames, const std::vector<int>& bl
       msgs.push_back({int(e.frame - pos), e.status, e.data1, e.data2});
     }
     plug.SendMidi(msgs);
-    float* outs[2] = {out.left.data() + pos, out.right.data() + pos};
-    plug.effect()->processReplacing(plug.effect(), nullptr, outs, int32_t(n));
+    Sample* outs[2] = {out.left.data() + pos, out.right.data() + pos};
+    vst::AEffect* effect = plug.effect();
+    if constexpr (std::is_same_v<Sample, double>)
+      effect->processDoubleReplacing(effect, nullptr, outs, int32_t(n));
+    else
+      effect->processReplacing(effect, nullptr, outs, int32_t(n));
     pos += n;
   }
   return out;
