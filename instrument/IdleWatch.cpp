@@ -1,10 +1,13 @@
 #include "instrument/IdleWatch.h"
 
+#include <algorithm>
 #include <cmath>
 
 void IdleWatch::SetSampleRate(double rate) {
   const double frames = rate * kQuietSeconds;
-  window = frames >= 1.0 ? static_cast<long long>(frames) : 1;
+  // Any rate a host may send: NaN gives 1, a huge one a window that never ends.
+  constexpr double kLongest = 1e15;
+  window = frames >= 1.0 ? static_cast<long long>(std::min(frames, kLongest)) : 1;
 }
 
 void IdleWatch::Observe(const double* left, const double* right, int n, bool calm) {

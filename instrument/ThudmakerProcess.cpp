@@ -127,8 +127,10 @@ void Thudmaker::WakeChain() {
 void Thudmaker::Resume(bool chainOn, bool bassPath) {
   EffectChain& effects = engine.effects;
   const long long frames = idle.skipped;
-  long long rerun =
-      std::min(frames, static_cast<long long>(GetSampleRate() * IdleWatch::kRerunSeconds));
+  // Frames to re-run, from a rate that may be anything a host sent (the
+  // product is limited before it becomes an integer).
+  const double tenth = GetSampleRate() * IdleWatch::kRerunSeconds;
+  long long rerun = tenth > 0.0 ? static_cast<long long>(std::min(tenth, double(frames))) : 0;
   rerun += (frames - rerun) & 1; // the frames left out come in pairs
   effects.AdvanceIdle(frames - rerun);
   const long long capacity = static_cast<long long>(mixLeft.size());

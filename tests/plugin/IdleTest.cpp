@@ -144,3 +144,31 @@ INSTANTIATE_TEST_SUITE_P(
              64,
              {{kBassLayerAmount, 0.8f}, {kBassLayerToFilter, 1.0f}, {kFilterType, 0.5f}}}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+// A host that announces an absurd sample rate while the chain is skipped (no
+// suspend, so nothing is reset): waking the chain must still work out its
+// frames without overflow (the sanitizer pass checks the arithmetic) and the
+// output stays finite.
+TEST(IdleSkip, WakingAfterAnAbsurdSampleRateStaysFinite) {
+  Host host;
+  Host::Current() = &host;
+  Library lib;
+  for (float rate : {INFINITY, 3.0e38f, NAN, -1.0f}) {
+    Plugin p(lib);
+    p.Start(44100.0f, 512);
+    p.SendMidi({{0, 0x90, 40, 120}});
+    std::vector<float> l, r;
+    p.Render(l, r, 512);
+    p.SendMidi({{0, 0x80, 40, 0}});
+    for (int i = 0; i < 44100 * 2 / 512; ++i)
+      p.Render(l, r, 512);
+    ASSERT_EQ(l.back(), 0.0f) << "the chain never went idle";
+    p.Dispatch(vst::effSetSampleRate, 0, 0, nullptr, rate);
+    p.Set(kFilterCutoff, 0.7f); // wakes the chain
+    p.SendMidi({{0, 0x90, 40, 120}});
+    p.Render(l, r, 512);
+    for (size_t i = 0; i < l.size(); ++i)
+      ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i])) << "rate " << rate << " frame " << i;
+  }
+  Host::Current() = nullptr;
+}
