@@ -45,8 +45,11 @@ void OnCrash(int signal) {
 
 void CatchCrashes() {
 #ifndef THUD_SANITIZED
-  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+  for (int signal : {SIGSEGV, SIGFPE, SIGILL, SIGABRT})
     std::signal(signal, OnCrash);
+#ifdef SIGBUS // not on Windows
+  std::signal(SIGBUS, OnCrash);
+#endif
 #endif
 }
 

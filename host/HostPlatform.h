@@ -37,6 +37,10 @@ std::string ExecutablePath();
 // True when standard error goes to a terminal.
 bool StderrIsTerminal();
 
+// Resident memory of this process in bytes (the working set on Windows); 0
+// when unknown.
+long long ResidentBytes();
+
 // A plug-in module: loaded, searched for a symbol, unloaded. LoadModule
 // returns null and a one-line reason on failure.
 void* LoadModule(const std::string& path, std::string& error);

@@ -1,5 +1,7 @@
 #include "host/HostPlatform.h"
 
+#include <cstdio>
+
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +37,15 @@ std::string ExecutablePath() {
 
 bool StderrIsTerminal() {
   return ::isatty(STDERR_FILENO) != 0;
+}
+
+long long ResidentBytes() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  long long pages = 0, resident = 0;
+  const int got = std::fscanf(f, "%lld %lld", &pages, &resident);
+  std::fclose(f);
+  return got == 2 ? resident * ::sysconf(_SC_PAGESIZE) : 0;
 }
 
 void* LoadModule(const std::string& path, std::string& error) {

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <psapi.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
@@ -65,6 +67,13 @@ std::string ExecutablePath() {
 
 bool StderrIsTerminal() {
   return ::_isatty(::_fileno(stderr)) != 0;
+}
+
+long long ResidentBytes() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  if (!::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  return static_cast<long long>(counters.WorkingSetSize);
 }
 
 void* LoadModule(const std::string& path, std::string& error) {

@@ -3,6 +3,7 @@
 // than announced) with notes and automation every 32 samples; suspend and
 // resume cycles, unprepared and zero-rate instances; odd event lists; and a
 // second thread changing the state while audio runs.
+#include "host/HostPlatform.h"
 #include "host/Validator.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include <exception>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace thudhost {
@@ -28,16 +28,6 @@ const int32_t kBlocks[] = {1,   2,   3,   16,   31,   32,   64,   100,
 constexpr int32_t kEventSpacing = 32; // frames between notes and between automation
 // Memory one instance may take, whatever block size it is given.
 constexpr long long kMaxInstanceBytes = 256ll << 20;
-
-// Resident memory of this process in bytes (0 when unknown).
-long long ResidentBytes() {
-  std::FILE* f = std::fopen("/proc/self/statm", "r");
-  if (!f) return 0;
-  long long pages = 0, resident = 0;
-  const int got = std::fscanf(f, "%lld %lld", &pages, &resident);
-  std::fclose(f);
-  return got == 2 ? resident * ::sysconf(_SC_PAGESIZE) : 0;
-}
 
 // Automation: a few parameters move before a block.
 void Automate(ValidationRun& run, Plugin& p, int count) {
