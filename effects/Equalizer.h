@@ -9,8 +9,11 @@
 // Threads: setters and Process are called under the instrument's lock.
 #pragma once
 
+#include "dsp/ButterworthShelves.h"
+#include "dsp/DirectFormI.h"
 #include "dsp/Filter.h"
 #include "dsp/FilterParams.h"
+#include "dsp/SmoothedFilterDesign.h"
 #include "synth/AudioProcessingUnit.h"
 
 #include <memory>
@@ -85,6 +88,13 @@ private:
   std::vector<double> shelved[2];
   std::vector<double> mid[2];
   std::unique_ptr<Dsp::Filter> filters[kFilterCount];
+  // The two shelves by their type, for the loop that runs both at once.
+  using LowShelfFilter =
+      Dsp::SmoothedFilterDesign<Dsp::Butterworth::Design::LowShelf<2>, 2, Dsp::DirectFormI>;
+  using HighShelfFilter =
+      Dsp::SmoothedFilterDesign<Dsp::Butterworth::Design::HighShelf<2>, 2, Dsp::DirectFormI>;
+  LowShelfFilter* lowShelf = nullptr;   // filters[kLowShelf]
+  HighShelfFilter* highShelf = nullptr; // filters[kHighShelf]
   Dsp::FilterParams params[kFilterCount];
 };
 
