@@ -442,21 +442,37 @@ void Note::GenerateFrameByFrame(const BlockSetup& b, Chunk& c, int count) const 
 // ---------------------------------------------------------------------------
 // Render
 
-int Note::StepEnvelopes(Chunk& c, int frame, int count) {
+// In runs of frames within which no note-off falls due and neither envelope
+// changes stage before the run's last step; each frame as the one-frame step
+// gives it.
+THUD_VECTOR_CLONES int Note::StepEnvelopes(Chunk& c, int frame, int count) {
   int i = 0;
-  for (; i < count; ++i) {
-    if (IsIdle()) break;
+  while (i < count && !IsIdle()) {
     ReleaseIfDue(frame + i);
+    int run = count - i;
+    const int pending = clock.PendingRelease(); // after frame + i when set
+    if (pending >= 0) run = std::min(run, pending - (frame + i));
+    run = filterEnvelope.SettledRun(volumeEnvelope.SettledRun(run));
+    // Each frame reads the envelopes before its own step (the volume
+    // envelope's new value applies to the next frame).
     c.filterEnvelope[i] = filterEnvelope.output;
     c.gain[i] = envelopeValue * velocityGain;
-    for (int k = 0; k < kNumOscillators; ++k) {
-      c.lfoPhase[k][i] = modulationLfo[k].phase;
-      modulationLfo[k].Advance();
+    double volume[kChunk], filter[kChunk];
+    volumeEnvelope.StepRun(run, volume);
+    filterEnvelope.StepRun(run, filter);
+    for (int j = 1; j < run; ++j) {
+      c.filterEnvelope[i + j] = filter[j - 1];
+      c.gain[i + j] = volume[j - 1] * velocityGain;
     }
-    // The volume envelope's new value applies to the next frame.
-    volumeEnvelope.Step(1);
-    filterEnvelope.Step(1);
-    envelopeValue = volumeEnvelope.output;
+    envelopeValue = volume[run - 1];
+    for (int k = 0; k < kNumOscillators; ++k) {
+      Modulator& lfo = modulationLfo[k];
+      for (int j = 0; j < run; ++j) {
+        c.lfoPhase[k][i + j] = lfo.phase;
+        lfo.Advance();
+      }
+    }
+    i += run;
   }
   return i;
 }
