@@ -98,6 +98,18 @@ THUD_VECTOR_CLONES void LoudnessBlock(double* v, int count) {
   }
 }
 
+// The table entry nearest below |x| (no interpolation) of a curve with
+// entries 0..last (last >= 0), signed like x; 0 for x = 0, NaN and inputs
+// past 1 + 1/last. Computed without branches (both halves read, one kept),
+// so that the shaper's loop has no call and no jump per sample.
+inline double NearestEntry(const double* positive, const double* negative, int last, double x) {
+  const double position = std::trunc(std::fabs(x) * last);
+  const bool inside = position <= last; // false for NaN
+  const int index = static_cast<int>(inside ? position : 0.0);
+  const double value = x > 0.0 ? positive[index] : -negative[index];
+  return inside && x != 0.0 ? value : 0.0;
+}
+
 } // namespace
 
 double Distortion::Loudness(double y) {
@@ -205,6 +217,15 @@ template <class Raw> void Distortion::ShapeBlock(double* left, double* right, in
 
 template <int Interpolation> void Distortion::ShapeTable(double* left, double* right, int count) {
   const CurveTable& t = tables[curveType];
+  if (Interpolation == kNoInterpolation && t.Size() > 0) {
+    const double* positive = t.positive.data();
+    const double* negative = t.negative.data();
+    const int last = t.Size() - 1;
+    ShapeBlock(left, right, count, [positive, negative, last](double x, double, double g) {
+      return NearestEntry(positive, negative, last, x) * g;
+    });
+    return;
+  }
   ShapeBlock(left, right, count,
              [&t](double x, double, double g) { return LookupIn<Interpolation>(t, x) * g; });
 }
@@ -308,12 +329,9 @@ template <int Interpolation> double Distortion::LookupIn(const CurveTable& t, do
   const double sign = x > 0.0 ? 1.0 : -1.0;
   const int last = n - 1;
 
-  if (Interpolation == kNoInterpolation) {
-    // Scaled by N - 1: inputs past 1 + 1/(N - 1) read 0.
-    const double position = std::trunc(a * last);
-    if (position > last) return 0.0;
-    return sign * table[static_cast<int>(position)];
-  }
+  // Scaled by N - 1: inputs past 1 + 1/(N - 1) read 0.
+  if (Interpolation == kNoInterpolation)
+    return NearestEntry(t.positive.data(), t.negative.data(), last, x);
 
   // Cell index and the fraction within the cell, both from the same product
   // a * N, so that they always agree (a separate fmod(a, 1/N) can round to a
