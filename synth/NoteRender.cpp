@@ -356,8 +356,9 @@ THUD_VECTOR_CLONES void Note::AdvancePitch(const BlockSetup& b, Chunk& c, int co
     }
     // The second unison copy runs at phase / (1 + detune step), updated with
     // every advance: before frame i > 0 it stands at frame i's first phase
-    // divided, before frame 0 where the last block left it.
-    if (twoCopies && count > 0) {
+    // divided, before frame 0 where the last block left it. Only an
+    // oscillator that is generated reads its phases.
+    if (twoCopies && count > 0 && o.generate) {
       c.phase[k][1][0] = oscPhase[k][1];
       for (int i = 1; i < count; ++i)
         c.phase[k][1][i] = c.phase[k][0][i] / b.unisonDivisor;
