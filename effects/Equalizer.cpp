@@ -127,6 +127,17 @@ bool Equalizer::Settled() const {
   return true;
 }
 
+bool Equalizer::ShelfStages(int count, SeriesStage stages[2]) {
+  if (IsFadedOut() || count > capacity || count <= 0 || CurrentFade().Active()) return false;
+  if (midAmount != kMidCentre || !lowShelf->settled() || !highShelf->settled()) return false;
+  const Dsp::Cascade& low = lowShelf->activeCascade();
+  const Dsp::Cascade& high = highShelf->activeCascade();
+  if (low.numStages() != 1 || high.numStages() != 1) return false;
+  stages[0] = {&lowShelf->channelState(0), &lowShelf->channelState(1), &low};
+  stages[1] = {&highShelf->channelState(0), &highShelf->channelState(1), &high};
+  return true;
+}
+
 void Equalizer::Process(double* left, double* right, int count) {
   if (IsFadedOut() || count > capacity || count <= 0) return;
   const double m = midAmount;

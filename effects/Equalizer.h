@@ -62,6 +62,13 @@ public:
   // the capacity passes unchanged.
   void Process(double* left, double* right, int count);
 
+  // Stages of the shelves for a loop that runs them with further filters:
+  // true, with both shelves in `stages`, when Process(count) would run
+  // exactly the two settled shelves in place (unit on, no fade, the mid band
+  // at its centre, count within the capacity, one stage each).
+  using SeriesStage = Dsp::ChannelState<Dsp::DirectFormI>::SeriesStage;
+  bool ShelfStages(int count, SeriesStage stages[2]);
+
   // True when no fade and no filter glide is in progress (or the unit is off).
   bool Settled() const;
 
