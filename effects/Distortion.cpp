@@ -86,14 +86,10 @@ THUD_VECTOR_CLONES void LoudnessBlock(double* v, int count) {
     double y[kLoudnessChunk] = {};
     std::copy(v + start, v + start + n, y);
     double out[kLoudnessChunk];
-    bool wide = false;
-    for (int i = 0; i < kLoudnessChunk; ++i) {
-      wide = wide | !(std::fabs(y[i]) <= 1.0);
+    for (int i = 0; i < kLoudnessChunk; ++i)
       out[i] = 2.0 * HalfPiSinePolynomial(y[i]);
-    }
-    if (wide)
-      for (int i = 0; i < n; ++i)
-        if (!(std::fabs(y[i]) <= 1.0)) out[i] = 2.0 * HalfPiSine(y[i]);
+    for (int i = 0; i < n; ++i)
+      if (!(std::fabs(y[i]) <= 1.0)) out[i] = 2.0 * HalfPiSine(y[i]);
     std::copy(out, out + n, v + start);
   }
 }
