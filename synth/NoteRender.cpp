@@ -303,12 +303,14 @@ THUD_VECTOR_CLONES void Note::AdvancePitch(const BlockSetup& b, Chunk& c, int co
   double increment[kNumOscillators];
   double lfoPhase[kNumOscillators];
   bool lfoMoves[kNumOscillators];
+  double lfoIncrement[kNumOscillators];
   for (int k = 0; k < kNumOscillators; ++k) {
     constant[k] = !b.osc[k].tuneLfo && !b.fm;
     p0[k] = oscPhase[k][0];
     increment[k] = b.osc[k].increment;
     lfoPhase[k] = tuneLfo[k].phase;
     lfoMoves[k] = constant[k] && tuneLfo[k].increment != 0.0;
+    lfoIncrement[k] = tuneLfo[k].increment;
   }
   {
     double bp = bassPhase;
@@ -316,11 +318,15 @@ THUD_VECTOR_CLONES void Note::AdvancePitch(const BlockSetup& b, Chunk& c, int co
     const double fmIncrement = b.fm ? 0.0 : fmModulator.increment;
     for (int i = 0; i < count; ++i) {
       const double x = c.pitch[i];
+      // Unrolled and without jumps, so that every recursion stays in a
+      // register (the other oscillators' phases are written again below).
+#pragma GCC unroll 3
       for (int k = 0; k < kNumOscillators; ++k) {
-        if (!constant[k]) continue;
         c.phase[k][0][i] = p0[k];
-        p0[k] += increment[k] * x;
-        if (lfoMoves[k]) lfoPhase[k] += tuneLfo[k].increment;
+        const double advanced = p0[k] + increment[k] * x;
+        p0[k] = constant[k] ? advanced : p0[k];
+        const double moved = lfoPhase[k] + lfoIncrement[k];
+        lfoPhase[k] = lfoMoves[k] ? moved : lfoPhase[k];
       }
       // The bass layer follows note, transpose and pitch envelope only.
       c.bassPhase[i] = bp;
