@@ -78,10 +78,96 @@ public:
     }
   }
 
-  // Two channels through two single-stage cascades in series (filter A, then
-  // filter B), in one loop; each filter's recursion gets exactly the
-  // arithmetic of process(). Falls back to one filter after the other for
-  // longer cascades.
+  // One single-stage filter of a series: its cascade and the state of each
+  // of two channels.
+  struct SeriesStage {
+    ChannelState* first;
+    ChannelState* second;
+    const Cascade* cascade;
+  };
+
+  // Two channels through N single-stage cascades in series (stages[0] first),
+  // in one loop: the recursions of every filter and channel are independent,
+  // so the processor overlaps them. Each filter's recursion gets exactly the
+  // arithmetic of process(). Every cascade must have one stage.
+  template <int N>
+  static void processSeries(const SeriesStage (&stages)[N], int count, double* x, double* y) {
+#if defined(__GNUC__)
+    // Both channels side by side in one vector (direct form I states only):
+    // each lane does what process() does on its channel.
+    using Pair = double __attribute__((vector_size(16)));
+    Pair b0[N], b1[N], b2[N], a1[N], a2[N];
+    Pair x1[N], x2[N], y1[N], y2[N], offset[N];
+    for (int j = 0; j < N; ++j) {
+      const BiquadStage& k = stages[j].cascade->stage(0);
+      b0[j] = Pair{k.b0, k.b0};
+      b1[j] = Pair{k.b1, k.b1};
+      b2[j] = Pair{k.b2, k.b2};
+      a1[j] = Pair{k.a1, k.a1};
+      a2[j] = Pair{k.a2, k.a2};
+      const auto l = stages[j].first->states[0].values();
+      const auto r = stages[j].second->states[0].values();
+      x1[j] = Pair{l.x1, r.x1};
+      x2[j] = Pair{l.x2, r.x2};
+      y1[j] = Pair{l.y1, r.y1};
+      y2[j] = Pair{l.y2, r.y2};
+      offset[j] = Pair{stages[j].first->offset, stages[j].second->offset};
+    }
+    for (int i = 0; i < count; ++i) {
+      Pair v = {x[i], y[i]};
+      for (int j = 0; j < N; ++j) {
+        offset[j] = -offset[j];
+        const Pair out =
+            b0[j] * v + b1[j] * x1[j] + b2[j] * x2[j] - a1[j] * y1[j] - a2[j] * y2[j] + offset[j];
+        x2[j] = x1[j];
+        x1[j] = v;
+        y2[j] = y1[j];
+        y1[j] = out;
+        v = out;
+      }
+      x[i] = v[0];
+      y[i] = v[1];
+    }
+    for (int j = 0; j < N; ++j) {
+      stages[j].first->states[0].setValues({x1[j][0], x2[j][0], y1[j][0], y2[j][0]});
+      stages[j].second->states[0].setValues({x1[j][1], x2[j][1], y1[j][1], y2[j][1]});
+      stages[j].first->offset = offset[j][0];
+      stages[j].second->offset = offset[j][1];
+    }
+#else
+    BiquadStage k[N];
+    State s0[N], s1[N];
+    double o0[N], o1[N];
+    for (int j = 0; j < N; ++j) {
+      k[j] = stages[j].cascade->stage(0);
+      s0[j] = stages[j].first->states[0];
+      s1[j] = stages[j].second->states[0];
+      o0[j] = stages[j].first->offset;
+      o1[j] = stages[j].second->offset;
+    }
+    for (int i = 0; i < count; ++i) {
+      double a = x[i];
+      double b = y[i];
+      for (int j = 0; j < N; ++j) {
+        o0[j] = -o0[j];
+        o1[j] = -o1[j];
+        a = s0[j].process(a, k[j], o0[j]);
+        b = s1[j].process(b, k[j], o1[j]);
+      }
+      x[i] = a;
+      y[i] = b;
+    }
+    for (int j = 0; j < N; ++j) {
+      stages[j].first->states[0] = s0[j];
+      stages[j].second->states[0] = s1[j];
+      stages[j].first->offset = o0[j];
+      stages[j].second->offset = o1[j];
+    }
+#endif
+  }
+
+  // Two channels through two cascades in series (filter A, then filter B):
+  // in one loop when both have a single stage, else one after the other.
   static void processSeriesPair(ChannelState& a0, ChannelState& a1, const Cascade& a,
                                 ChannelState& b0, ChannelState& b1, const Cascade& b, int count,
                                 double* x, double* y) {
@@ -90,27 +176,8 @@ public:
       processPair(b0, b1, count, x, y, b);
       return;
     }
-    const BiquadStage ka = a.stage(0);
-    const BiquadStage kb = b.stage(0);
-    State sa0 = a0.states[0], sa1 = a1.states[0];
-    State sb0 = b0.states[0], sb1 = b1.states[0];
-    double oa0 = a0.offset, oa1 = a1.offset, ob0 = b0.offset, ob1 = b1.offset;
-    for (int i = 0; i < count; ++i) {
-      oa0 = -oa0;
-      oa1 = -oa1;
-      ob0 = -ob0;
-      ob1 = -ob1;
-      x[i] = sb0.process(sa0.process(x[i], ka, oa0), kb, ob0);
-      y[i] = sb1.process(sa1.process(y[i], ka, oa1), kb, ob1);
-    }
-    a0.states[0] = sa0;
-    a1.states[0] = sa1;
-    b0.states[0] = sb0;
-    b1.states[0] = sb1;
-    a0.offset = oa0;
-    a1.offset = oa1;
-    b0.offset = ob0;
-    b1.offset = ob1;
+    const SeriesStage stages[2] = {{&a0, &a1, &a}, {&b0, &b1, &b}};
+    processSeries(stages, count, x, y);
   }
 
 private:
@@ -151,7 +218,9 @@ private:
     second.offset = offsetB;
   }
 
-  static double nyquistDenominator(const BiquadStage& s) { return 1.0 - s.a1 + s.a2; }
+  static double nyquistDenominator(const BiquadStage& s) {
+    return 1.0 - s.a1 + s.a2;
+  }
 
   // Works on local copies of the coefficients and state so that the loop
   // keeps them in registers; stores through `data` could otherwise alias them.

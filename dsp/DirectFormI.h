@@ -22,6 +22,19 @@ public:
     return out;
   }
 
+  // The stored inputs and outputs, for loops that hold the states of two
+  // channels side by side in vector registers.
+  struct Values {
+    double x1, x2, y1, y2;
+  };
+  Values values() const { return {x1, x2, y1, y2}; }
+  void setValues(const Values& v) {
+    x1 = v.x1;
+    x2 = v.x2;
+    y1 = v.y1;
+    y2 = v.y2;
+  }
+
 private:
   double x2 = 0.0;
   double y2 = 0.0;

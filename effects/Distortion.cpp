@@ -1,6 +1,7 @@
 #include "effects/Distortion.h"
 
 #include "synth/MathConstants.h"
+#include "synth/VectorClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,12 +42,11 @@ inline double FullClip(double x) {
   return 0.0;
 }
 
-// sin(y * pi / 2). For |y| <= 1 a Taylor polynomial to degree 21 (truncation
-// below 2e-18 on [-pi/2, pi/2]): several times cheaper than the library sine
-// and within an ulp or two of it. Larger |y| goes to the library.
-inline double HalfPiSine(double y) {
+// sin(y * pi / 2) for |y| <= 1: a Taylor polynomial to degree 21 (truncation
+// below 2e-18 on [-pi/2, pi/2]), several times cheaper than the library sine
+// and within an ulp or two of it. No branch, so that loops over it vectorise.
+inline double HalfPiSinePolynomial(double y) {
   const double t = y * kPi / 2.0;
-  if (!(std::fabs(y) <= 1.0)) return std::sin(t);
   const double t2 = t * t;
   constexpr double c3 = -1.0 / 6.0;
   constexpr double c5 = 1.0 / 120.0;
@@ -65,6 +65,45 @@ inline double HalfPiSine(double y) {
                   t2 * (c9 + t2 * (c11 +
                                    t2 * (c13 + t2 * (c15 + t2 * (c17 + t2 * (c19 + t2 * c21))))))));
   return t + t * t2 * p;
+}
+
+// sin(y * pi / 2): the polynomial for |y| <= 1, the library beyond.
+inline double HalfPiSine(double y) {
+  if (!(std::fabs(y) <= 1.0)) return std::sin(y * kPi / 2.0);
+  return HalfPiSinePolynomial(y);
+}
+
+// Samples per pass of the loudness stage (a fixed count, so that it vectorises).
+constexpr int kLoudnessChunk = 32;
+
+// The loudness stage, 2 sin(y pi / 2), on `count` samples in place: the
+// polynomial over a whole chunk, then the rare samples beyond +-1 (the
+// shaper's output is clamped; only an undriven input can be louder) again
+// through the library.
+THUD_VECTOR_CLONES void LoudnessBlock(double* v, int count) {
+  for (int start = 0; start < count; start += kLoudnessChunk) {
+    const int n = std::min(kLoudnessChunk, count - start);
+    double y[kLoudnessChunk] = {};
+    std::copy(v + start, v + start + n, y);
+    double out[kLoudnessChunk];
+    for (int i = 0; i < kLoudnessChunk; ++i)
+      out[i] = 2.0 * HalfPiSinePolynomial(y[i]);
+    for (int i = 0; i < n; ++i)
+      if (!(std::fabs(y[i]) <= 1.0)) out[i] = 2.0 * HalfPiSine(y[i]);
+    std::copy(out, out + n, v + start);
+  }
+}
+
+// The table entry nearest below |x| (no interpolation) of a curve with
+// entries 0..last (last >= 0), signed like x; 0 for x = 0, NaN and inputs
+// past 1 + 1/last. Computed without branches (both halves read, one kept),
+// so that the shaper's loop has no call and no jump per sample.
+inline double NearestEntry(const double* positive, const double* negative, int last, double x) {
+  const double position = std::trunc(std::fabs(x) * last);
+  const bool inside = position <= last; // false for NaN
+  const int index = static_cast<int>(inside ? position : 0.0);
+  const double value = x > 0.0 ? positive[index] : -negative[index];
+  return inside && x != 0.0 ? value : 0.0;
 }
 
 } // namespace
@@ -162,18 +201,27 @@ template <class Raw> void Distortion::ShapeBlock(double* left, double* right, in
       l = Finish(raw(x, b, g), x, b);
       r = Finish(raw(y, b, g), y, b);
     }
-    if (loud) {
-      l = 2.0 * HalfPiSine(l);
-      r = 2.0 * HalfPiSine(r);
-    }
     left[i] = l;
     right[i] = r;
   }
   driveSmoother.state = smoother.state;
+  if (loud) {
+    LoudnessBlock(left, count);
+    LoudnessBlock(right, count);
+  }
 }
 
 template <int Interpolation> void Distortion::ShapeTable(double* left, double* right, int count) {
   const CurveTable& t = tables[curveType];
+  if (Interpolation == kNoInterpolation && t.Size() > 0) {
+    const double* positive = t.positive.data();
+    const double* negative = t.negative.data();
+    const int last = t.Size() - 1;
+    ShapeBlock(left, right, count, [positive, negative, last](double x, double, double g) {
+      return NearestEntry(positive, negative, last, x) * g;
+    });
+    return;
+  }
   ShapeBlock(left, right, count,
              [&t](double x, double, double g) { return LookupIn<Interpolation>(t, x) * g; });
 }
@@ -277,12 +325,9 @@ template <int Interpolation> double Distortion::LookupIn(const CurveTable& t, do
   const double sign = x > 0.0 ? 1.0 : -1.0;
   const int last = n - 1;
 
-  if (Interpolation == kNoInterpolation) {
-    // Scaled by N - 1: inputs past 1 + 1/(N - 1) read 0.
-    const double position = std::trunc(a * last);
-    if (position > last) return 0.0;
-    return sign * table[static_cast<int>(position)];
-  }
+  // Scaled by N - 1: inputs past 1 + 1/(N - 1) read 0.
+  if (Interpolation == kNoInterpolation)
+    return NearestEntry(t.positive.data(), t.negative.data(), last, x);
 
   // Cell index and the fraction within the cell, both from the same product
   // a * N, so that they always agree (a separate fmod(a, 1/N) can round to a

@@ -95,6 +95,17 @@ bool DumpExpand::Settled() const {
   return lowPass->settled() && (amount < kCentre || highPass->settled());
 }
 
+bool DumpExpand::SeriesStages(int count, SeriesStage stages[2]) {
+  if (IsFadedOut() || count > capacity || count <= 0 || CurrentFade().Active()) return false;
+  if (amount < kCentre || !lowPass->settled() || !highPass->settled()) return false;
+  const Dsp::Cascade& low = lowPass->activeCascade();
+  const Dsp::Cascade& high = highPass->activeCascade();
+  if (low.numStages() != 1 || high.numStages() != 1) return false;
+  stages[0] = {&lowPass->channelState(0), &lowPass->channelState(1), &low};
+  stages[1] = {&highPass->channelState(0), &highPass->channelState(1), &high};
+  return true;
+}
+
 void DumpExpand::Process(double* left, double* right, int count) {
   if (IsFadedOut() || count > capacity || count <= 0) return;
   Fade fade = CurrentFade();

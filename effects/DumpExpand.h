@@ -47,6 +47,13 @@ public:
   // passes unchanged.
   void Process(double* left, double* right, int count);
 
+  // Stages for a loop that runs them after further filters: true, with the
+  // low pass and the high pass in `stages`, when Process(count) would run
+  // exactly those two settled filters in place (unit on, no fade, amount at
+  // or above the centre, count within the capacity, one stage each).
+  using SeriesStage = Dsp::ChannelState<Dsp::DirectFormI>::SeriesStage;
+  bool SeriesStages(int count, SeriesStage stages[2]);
+
   // True when no fade and no filter glide is in progress (or the unit is off).
   bool Settled() const;
 

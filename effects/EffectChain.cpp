@@ -38,6 +38,14 @@ void EffectChain::Process(double* left, double* right, int n) {
   bitCrusher.Process(left, right, n);
   distortion.Gate(left, right, n);
   distortion.Shape(left, right, n);
+  // Settled shelves followed by settled dump/expand filters: all four in one
+  // loop, which computes what the two units compute one after the other.
+  using State = Dsp::ChannelState<Dsp::DirectFormI>;
+  State::SeriesStage stages[4];
+  if (equalizer.ShelfStages(n, stages) && mainDumpExpand.SeriesStages(n, stages + 2)) {
+    State::processSeries(stages, n, left, right);
+    return;
+  }
   equalizer.Process(left, right, n);
   mainDumpExpand.Process(left, right, n);
 }

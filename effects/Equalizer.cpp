@@ -26,8 +26,12 @@ void Write(const Dsp::Filter& f, Dsp::FilterParams& p, ParamKind kind, double va
 } // namespace
 
 Equalizer::Equalizer() {
-  filters[kLowShelf] = std::make_unique<Stereo<Dsp::Butterworth::Design::LowShelf<2>>>();
-  filters[kHighShelf] = std::make_unique<Stereo<Dsp::Butterworth::Design::HighShelf<2>>>();
+  auto low = std::make_unique<LowShelfFilter>();
+  auto high = std::make_unique<HighShelfFilter>();
+  lowShelf = low.get();
+  highShelf = high.get();
+  filters[kLowShelf] = std::move(low);
+  filters[kHighShelf] = std::move(high);
   filters[kMidBoost] = std::make_unique<Stereo<Dsp::Butterworth::Design::BandPass<2>>>();
   filters[kMidCut] = std::make_unique<Stereo<Dsp::Butterworth::Design::BandStop<2>>>();
   for (int role = 0; role < kFilterCount; ++role) {
@@ -123,6 +127,17 @@ bool Equalizer::Settled() const {
   return true;
 }
 
+bool Equalizer::ShelfStages(int count, SeriesStage stages[2]) {
+  if (IsFadedOut() || count > capacity || count <= 0 || CurrentFade().Active()) return false;
+  if (midAmount != kMidCentre || !lowShelf->settled() || !highShelf->settled()) return false;
+  const Dsp::Cascade& low = lowShelf->activeCascade();
+  const Dsp::Cascade& high = highShelf->activeCascade();
+  if (low.numStages() != 1 || high.numStages() != 1) return false;
+  stages[0] = {&lowShelf->channelState(0), &lowShelf->channelState(1), &low};
+  stages[1] = {&highShelf->channelState(0), &highShelf->channelState(1), &high};
+  return true;
+}
+
 void Equalizer::Process(double* left, double* right, int count) {
   if (IsFadedOut() || count > capacity || count <= 0) return;
   const double m = midAmount;
@@ -147,8 +162,17 @@ void Equalizer::Process(double* left, double* right, int count) {
   // The shelves run on every block, at 0 dB too: a shelf that has just glided
   // to 0 dB still rings out what it held (its stored outputs differ from its
   // stored inputs), and leaving that out would step the signal.
-  filters[kLowShelf]->process(count, s);
-  filters[kHighShelf]->process(count, s);
+  if (lowShelf->settled() && highShelf->settled()) {
+    // Both settled: the two shelves run in one loop.
+    using State = Dsp::ChannelState<Dsp::DirectFormI>;
+    State::processSeriesPair(lowShelf->channelState(0), lowShelf->channelState(1),
+                             lowShelf->activeCascade(), highShelf->channelState(0),
+                             highShelf->channelState(1), highShelf->activeCascade(), count, s[0],
+                             s[1]);
+  } else {
+    filters[kLowShelf]->process(count, s);
+    filters[kHighShelf]->process(count, s);
+  }
 
   double e = 0.0;
   if (boost) {

@@ -9,8 +9,11 @@
 // Threads: setters and Process are called under the instrument's lock.
 #pragma once
 
+#include "dsp/ButterworthShelves.h"
+#include "dsp/DirectFormI.h"
 #include "dsp/Filter.h"
 #include "dsp/FilterParams.h"
+#include "dsp/SmoothedFilterDesign.h"
 #include "synth/AudioProcessingUnit.h"
 
 #include <memory>
@@ -59,6 +62,13 @@ public:
   // the capacity passes unchanged.
   void Process(double* left, double* right, int count);
 
+  // Stages of the shelves for a loop that runs them with further filters:
+  // true, with both shelves in `stages`, when Process(count) would run
+  // exactly the two settled shelves in place (unit on, no fade, the mid band
+  // at its centre, count within the capacity, one stage each).
+  using SeriesStage = Dsp::ChannelState<Dsp::DirectFormI>::SeriesStage;
+  bool ShelfStages(int count, SeriesStage stages[2]);
+
   // True when no fade and no filter glide is in progress (or the unit is off).
   bool Settled() const;
 
@@ -85,6 +95,13 @@ private:
   std::vector<double> shelved[2];
   std::vector<double> mid[2];
   std::unique_ptr<Dsp::Filter> filters[kFilterCount];
+  // The two shelves by their type, for the loop that runs both at once.
+  using LowShelfFilter =
+      Dsp::SmoothedFilterDesign<Dsp::Butterworth::Design::LowShelf<2>, 2, Dsp::DirectFormI>;
+  using HighShelfFilter =
+      Dsp::SmoothedFilterDesign<Dsp::Butterworth::Design::HighShelf<2>, 2, Dsp::DirectFormI>;
+  LowShelfFilter* lowShelf = nullptr;   // filters[kLowShelf]
+  HighShelfFilter* highShelf = nullptr; // filters[kHighShelf]
   Dsp::FilterParams params[kFilterCount];
 };
 

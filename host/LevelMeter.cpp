@@ -7,16 +7,27 @@
 namespace thudhost {
 
 void LevelMeter::Add(const float* samples, int64_t n) {
+  // Four running sums of squares, so that the additions overlap instead of
+  // waiting for each other (the total differs only in its last bits).
+  constexpr int kLanes = 4;
   double top = peak;
-  double sum = sumSquares;
-  for (int64_t i = 0; i < n; ++i) {
+  double sums[kLanes] = {sumSquares, 0.0, 0.0, 0.0};
+  int64_t i = 0;
+  for (; i + kLanes <= n; i += kLanes)
+    for (int k = 0; k < kLanes; ++k) {
+      const double x = samples[i + k];
+      const double a = std::fabs(x);
+      top = a > top ? a : top; // a NaN sample leaves the peak alone
+      sums[k] += x * x;
+    }
+  for (; i < n; ++i) {
     const double x = samples[i];
     const double a = std::fabs(x);
-    top = a > top ? a : top; // a NaN sample leaves the peak alone
-    sum += x * x;
+    top = a > top ? a : top;
+    sums[0] += x * x;
   }
   peak = top;
-  sumSquares = sum;
+  sumSquares = (sums[0] + sums[1]) + (sums[2] + sums[3]);
   count += n;
 }
 

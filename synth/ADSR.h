@@ -35,6 +35,13 @@ public:
 
   // Advances by n samples and updates `output`.
   void Step(int n);
+  // How many of the next (at most n, at least 1) one-sample steps StepRun can
+  // take in one go: steps within the current stage (the last may leave it)
+  // while the decay, sustain and release glides have settled; 1 otherwise.
+  int SettledRun(int n) const;
+  // m one-sample steps (m from SettledRun), outputs[j] = `output` after step
+  // j + 1: the same values as m calls of Step(1), over a tight loop.
+  void StepRun(int m, double* outputs);
 
   // Clears output, level and counters and enters the attack.
   void Start();
@@ -82,6 +89,16 @@ public:
 private:
   static double Glide(OnePoleSmoother& s, double target) {
     return s.Settled(target) ? s.state : s.Step(target);
+  }
+  // Steps of the current stage left, the one that completes it included (at
+  // least 1, at most n), for a stage that ends after `end` counted samples.
+  static int StageSteps(long long counted, long long end, int n) {
+    const long long left = end - counted;
+    return left >= n ? n : (left > 1 ? static_cast<int>(left) : 1);
+  }
+  bool GlidesSettled() const {
+    return decaySmoother.Settled(decay) && sustainSmoother.Settled(sustain) &&
+           releaseSmoother.Settled(release);
   }
   // A value not above the floor, above 1 or NaN becomes the floor.
   static double Floor(double v, double floor) { return (v > floor && v <= 1.0) ? v : floor; }
@@ -131,6 +148,81 @@ private:
     break;
   }
   default:
+    output = 0.0;
+    level = 0.0;
+    break;
+  }
+}
+
+inline int ADSR::SettledRun(int n) const {
+  if (n <= 1 || !GlidesSettled()) return 1;
+  switch (stage) {
+  case kAttack:
+    return StageSteps(attackCount, static_cast<long long>(attack * timeScale * sampleRate), n);
+  case kDecay:
+    return StageSteps(decayCount,
+                      static_cast<long long>(timeScale * decaySmoother.state * sampleRate), n);
+  case kRelease:
+    return StageSteps(releaseCount,
+                      static_cast<long long>(timeScale * releaseSmoother.state * sampleRate), n);
+  default:
+    return n;
+  }
+}
+
+// Each stage's loop computes what Step(1) computes at each of its counts.
+[[gnu::always_inline]] inline void ADSR::StepRun(int m, double* outputs) {
+  if (m <= 1) {
+    Step(1);
+    outputs[0] = output;
+    return;
+  }
+  totalCount += m;
+  const double sustainS = sustainSmoother.state;
+  switch (stage) {
+  case kAttack: {
+    const double length = attack * timeScale * sampleRate;
+    for (int j = 0; j < m; ++j)
+      outputs[j] = length > 0.0 ? std::clamp((attackCount + j + 1) / length, 0.0, 1.0) : 1.0;
+    attackCount += m;
+    output = level = outputs[m - 1];
+    if (attackCount >= static_cast<long long>(length)) stage = kDecay;
+    break;
+  }
+  case kDecay: {
+    const double length = timeScale * decaySmoother.state * sampleRate;
+    for (int j = 0; j < m; ++j) {
+      double v = length > 0.0 ? 1.0 - ((decayCount + j + 1) / length) * (1.0 - sustainS) : sustainS;
+      v = std::min(v, 1.0);
+      outputs[j] = std::max(v, sustainS);
+    }
+    decayCount += m;
+    output = level = outputs[m - 1];
+    if (decayCount >= static_cast<long long>(length)) stage = kSustain;
+    break;
+  }
+  case kSustain:
+    sustainCount += m;
+    std::fill(outputs, outputs + m, sustainS);
+    output = level = sustainS;
+    break;
+  case kRelease: {
+    const double length = timeScale * releaseSmoother.state * sampleRate;
+    const double from = level;
+    for (int j = 0; j < m; ++j) {
+      const double fall = length > 0.0 ? 1.0 - (releaseCount + j + 1) / length : 0.0;
+      outputs[j] = std::clamp(fall * from, 0.0, 1.0);
+    }
+    releaseCount += m;
+    output = outputs[m - 1];
+    if (releaseCount >= static_cast<long long>(length)) {
+      stage = kIdle;
+      output = outputs[m - 1] = 0.0; // the line ends at 0, also when its length is fractional
+    }
+    break;
+  }
+  default:
+    std::fill(outputs, outputs + m, 0.0);
     output = 0.0;
     level = 0.0;
     break;

@@ -303,12 +303,14 @@ THUD_VECTOR_CLONES void Note::AdvancePitch(const BlockSetup& b, Chunk& c, int co
   double increment[kNumOscillators];
   double lfoPhase[kNumOscillators];
   bool lfoMoves[kNumOscillators];
+  double lfoIncrement[kNumOscillators];
   for (int k = 0; k < kNumOscillators; ++k) {
     constant[k] = !b.osc[k].tuneLfo && !b.fm;
     p0[k] = oscPhase[k][0];
     increment[k] = b.osc[k].increment;
     lfoPhase[k] = tuneLfo[k].phase;
     lfoMoves[k] = constant[k] && tuneLfo[k].increment != 0.0;
+    lfoIncrement[k] = tuneLfo[k].increment;
   }
   {
     double bp = bassPhase;
@@ -316,11 +318,15 @@ THUD_VECTOR_CLONES void Note::AdvancePitch(const BlockSetup& b, Chunk& c, int co
     const double fmIncrement = b.fm ? 0.0 : fmModulator.increment;
     for (int i = 0; i < count; ++i) {
       const double x = c.pitch[i];
+      // Unrolled and without jumps, so that every recursion stays in a
+      // register (the other oscillators' phases are written again below).
+#pragma GCC unroll 3
       for (int k = 0; k < kNumOscillators; ++k) {
-        if (!constant[k]) continue;
         c.phase[k][0][i] = p0[k];
-        p0[k] += increment[k] * x;
-        if (lfoMoves[k]) lfoPhase[k] += tuneLfo[k].increment;
+        const double advanced = p0[k] + increment[k] * x;
+        p0[k] = constant[k] ? advanced : p0[k];
+        const double moved = lfoPhase[k] + lfoIncrement[k];
+        lfoPhase[k] = lfoMoves[k] ? moved : lfoPhase[k];
       }
       // The bass layer follows note, transpose and pitch envelope only.
       c.bassPhase[i] = bp;
@@ -356,8 +362,9 @@ THUD_VECTOR_CLONES void Note::AdvancePitch(const BlockSetup& b, Chunk& c, int co
     }
     // The second unison copy runs at phase / (1 + detune step), updated with
     // every advance: before frame i > 0 it stands at frame i's first phase
-    // divided, before frame 0 where the last block left it.
-    if (twoCopies && count > 0) {
+    // divided, before frame 0 where the last block left it. Only an
+    // oscillator that is generated reads its phases.
+    if (twoCopies && count > 0 && o.generate) {
       c.phase[k][1][0] = oscPhase[k][1];
       for (int i = 1; i < count; ++i)
         c.phase[k][1][i] = c.phase[k][0][i] / b.unisonDivisor;
@@ -442,21 +449,37 @@ void Note::GenerateFrameByFrame(const BlockSetup& b, Chunk& c, int count) const 
 // ---------------------------------------------------------------------------
 // Render
 
-int Note::StepEnvelopes(Chunk& c, int frame, int count) {
+// In runs of frames within which no note-off falls due and neither envelope
+// changes stage before the run's last step; each frame as the one-frame step
+// gives it.
+THUD_VECTOR_CLONES int Note::StepEnvelopes(Chunk& c, int frame, int count) {
   int i = 0;
-  for (; i < count; ++i) {
-    if (IsIdle()) break;
+  while (i < count && !IsIdle()) {
     ReleaseIfDue(frame + i);
+    int run = count - i;
+    const int pending = clock.PendingRelease(); // after frame + i when set
+    if (pending >= 0) run = std::min(run, pending - (frame + i));
+    run = filterEnvelope.SettledRun(volumeEnvelope.SettledRun(run));
+    // Each frame reads the envelopes before its own step (the volume
+    // envelope's new value applies to the next frame).
     c.filterEnvelope[i] = filterEnvelope.output;
     c.gain[i] = envelopeValue * velocityGain;
-    for (int k = 0; k < kNumOscillators; ++k) {
-      c.lfoPhase[k][i] = modulationLfo[k].phase;
-      modulationLfo[k].Advance();
+    double volume[kChunk], filter[kChunk];
+    volumeEnvelope.StepRun(run, volume);
+    filterEnvelope.StepRun(run, filter);
+    for (int j = 1; j < run; ++j) {
+      c.filterEnvelope[i + j] = filter[j - 1];
+      c.gain[i + j] = volume[j - 1] * velocityGain;
     }
-    // The volume envelope's new value applies to the next frame.
-    volumeEnvelope.Step(1);
-    filterEnvelope.Step(1);
-    envelopeValue = volumeEnvelope.output;
+    envelopeValue = volume[run - 1];
+    for (int k = 0; k < kNumOscillators; ++k) {
+      Modulator& lfo = modulationLfo[k];
+      for (int j = 0; j < run; ++j) {
+        c.lfoPhase[k][i + j] = lfo.phase;
+        lfo.Advance();
+      }
+    }
+    i += run;
   }
   return i;
 }

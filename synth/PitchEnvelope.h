@@ -32,11 +32,23 @@ public:
   // a linear drop by `down` over the whole envelope. 1 when off.
   double RatioAt(double t) const { return Shape(*this).Ratio(t); }
   // RatioAt for n values of t (a fixed count, so that the loop vectorises).
-  template <int N> void RatiosAt(const double* __restrict t, double* __restrict out) const {
+  // Always inlined, so that it is built for the caller's instruction set.
+  template <int N>
+  [[gnu::always_inline]] inline void RatiosAt(const double* __restrict t,
+                                              double* __restrict out) const {
     const Shape shape(*this); // locals: the stores to `out` cannot alias them
     if (shape.off) {
       for (int i = 0; i < N; ++i)
         out[i] = 1.0;
+      return;
+    }
+    // Past the fall (every t) the ratio is 1 - down: no power to compute.
+    bool past = true;
+    for (int i = 0; i < N; ++i)
+      past = past & !(t[i] < shape.a) & !(t[i] < shape.a + shape.d);
+    if (past) {
+      for (int i = 0; i < N; ++i)
+        out[i] = 1.0 - shape.down;
       return;
     }
     for (int i = 0; i < N; ++i)

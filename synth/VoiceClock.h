@@ -50,6 +50,8 @@ public:
     const int at = frame > 0 ? frame : 0;
     if (releaseFrame < 0 || at < releaseFrame) releaseFrame = at;
   }
+  // Frame of the pending note-off in the current block, -1 when none.
+  int PendingRelease() const { return releaseFrame; }
   // True once, when a requested note-off is due at `frame`; the request is
   // then cleared.
   bool TakeDueRelease(int frame) {

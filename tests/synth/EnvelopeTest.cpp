@@ -113,6 +113,49 @@ TEST_P(AdsrAtRate, ReleaseFallsLinearlyFromTheCurrentLevel) {
   }
 }
 
+// Runs of steps give exactly the values of single steps, through every
+// stage, fractional stage lengths, settings that glide and a release in the
+// middle of the decay.
+TEST_P(AdsrAtRate, RunsOfStepsEqualSingleSteps) {
+  const struct {
+    double attack, decay, sustain, release, timeScale;
+  } cases[] = {{0.05, 0.5, 0.25, 0.1, 1.0},
+               {0.00123, 0.0177, 0.6, 0.0031, 0.37},
+               {0.000001, 0.00002, 0.00001, 0.00001, 0.001}};
+  for (const auto& c : cases) {
+    ADSR single = Settled(c.attack, c.decay, c.sustain, c.release, c.timeScale);
+    ADSR runs = single;
+    single.Start();
+    runs.Start();
+    const int lengths[] = {1, 7, 32, 3, 64, 513};
+    int steps = 0;
+    for (int r = 0; steps < 200000 && !(single.IsIdle() && runs.IsIdle()); ++r) {
+      if (r == 40) { // a glide and a release part-way through
+        single.SetSustain(0.9);
+        runs.SetSustain(0.9);
+      }
+      if (r == 90) {
+        single.Release();
+        runs.Release();
+      }
+      const int m = runs.SettledRun(lengths[r % 6]);
+      ASSERT_GE(m, 1);
+      double outputs[513];
+      runs.StepRun(m, outputs);
+      for (int j = 0; j < m; ++j) {
+        single.Step(1);
+        ASSERT_EQ(outputs[j], single.output) << "step " << steps + j;
+      }
+      steps += m;
+      ASSERT_EQ(runs.output, single.output);
+      ASSERT_EQ(runs.level, single.level);
+      ASSERT_EQ(runs.stage, single.stage);
+    }
+    EXPECT_TRUE(single.IsIdle());
+    EXPECT_TRUE(runs.IsIdle());
+  }
+}
+
 TEST_P(AdsrAtRate, DisplayCurve) {
   ADSR env("Volume_Envelope");
   env.SetSampleRate(GetParam());
