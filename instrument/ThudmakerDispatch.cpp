@@ -11,7 +11,10 @@
 using namespace Grindwerk;
 
 namespace {
-constexpr double kFallbackRate = 44100.0; // for units while the host gives no rate
+constexpr double kFallbackRate = 44100.0; // Hz, for units while the host gives no rate
+// Hz: the units count frames in integers; a host's absurd rate (up to 3.4e38
+// from a float) reaches them limited to this.
+constexpr double kHighestRate = 1e7;
 } // namespace
 
 void Thudmaker::ParameterChanged(int index) {
@@ -33,6 +36,7 @@ void Thudmaker::ResetProcessing() {
   const int length = BufferFrames();
   double rate = GetSampleRate();
   if (!(rate > 0.0) || !std::isfinite(rate)) rate = kFallbackRate;
+  rate = std::min(rate, kHighestRate);
   if (int(mixLeft.size()) < length)
     ResizeBuffers({&mixLeft, &mixRight, &bassLayer, &bassScratch}, length);
   int ready = int(mixLeft.size());
