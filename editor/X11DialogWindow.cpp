@@ -4,6 +4,7 @@
 #include "editor/LiceDraw.h"
 #include "editor/LiceFont.h"
 #include "editor/X11EditorWindow.h"
+#include "editor/X11KeyText.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -18,21 +19,6 @@ constexpr LICE_pixel kButtonFace = LICE_RGBA(250, 250, 250, 255);
 constexpr LICE_pixel kButtonBorder = LICE_RGBA(140, 140, 140, 255);
 constexpr LICE_pixel kFocusBorder = LICE_RGBA(51, 110, 204, 255);
 constexpr LICE_pixel kInk = LICE_RGBA(0, 0, 0, 255);
-
-std::string Latin1ToUtf8(const char* bytes, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) {
-    const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c < 0x20 || c == 0x7F) continue;
-    if (c < 0x80) {
-      out += char(c);
-    } else {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "editor/LiceDraw.h"
 #include "editor/LiceFont.h"
 #include "editor/X11Connection.h"
+#include "editor/X11KeyText.h"
 #include "editor/X11Raster.h"
 #include "frame/VstAbi.h"
 
@@ -40,22 +41,6 @@ size_t NextChar(const std::string& s, size_t at) {
   while (at < s.size() && Continuation(s[at]))
     ++at;
   return at;
-}
-
-// XLookupString gives Latin-1 bytes.
-std::string Latin1ToUtf8(const char* bytes, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) {
-    const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c < 0x20 || c == 0x7F) continue;
-    if (c < 0x80) {
-      out += char(c);
-    } else {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
 }
 
 } // namespace
