@@ -26,6 +26,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -294,6 +295,10 @@ void WriteScreenshot(Display* display, Window window, int width, int height,
       pixels[size_t(y) * size_t(width) + size_t(x)] =
           0xFF000000u | (uint32_t(XGetPixel(image, x, y)) & 0xFFFFFFu);
   XDestroyImage(image);
+  // The picture's folder is made when missing, as snapshot makes its own.
+  std::error_code ignored;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
   WritePng(path, pixels.data(), width, height);
   std::printf("wrote %s (%dx%d)\n", path.c_str(), width, height);
 }
